@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class MessageBoxes;
+class QWidget;
+
+struct LaunchOptions
+{
+    QString dataDir;      // empty: the program's folder when writable, else the per-user data folder
+    QString projectPath;  // the rest of the command line: a project to open after start-up
+    std::optional<quint64> seed;   // tests pin the random source
+    MessageBoxes *messageBoxes = nullptr;  // null: real message boxes
+    const Clock *clock = nullptr;          // null: the wall clock
+    Platform platform;    // services left null get the desktop's own
+};
+
+// Reads "--data-dir DIR" and "--seed N"; whatever else the command line holds is the project path.
+LaunchOptions parseCommandLine(const QStringList &arguments);
+
+// One run of the program: owns the shared services and every window, and runs the start-up
+// sequence. Tests create it against a temporary data folder and find windows by object name.
+class VelmoraApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VelmoraApplication(LaunchOptions options, QObject *parent = nullptr);
+    ~VelmoraApplication() override;
+
+    // Shows the start-up window and runs the start-up sequence; startupFinished() follows.
+    void start();
+    bool isStarted() const;
+
+    // A window of this run by its object name ("Form1", "Form8", "Tip"...), or null.
+    QWidget *window(const QString &objectName) const;
+
+signals:
+    void startupFinished();
+    void quitRequested();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,13 @@
+# Flags shared by every target of the program.
+add_library(velmora_common INTERFACE)
+target_compile_features(velmora_common INTERFACE cxx_std_20)
+target_compile_definitions(velmora_common INTERFACE
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_DISABLE_DEPRECATED_UP_TO=0x060000)
+target_compile_options(velmora_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VELMORA_SANITIZE)
+    target_compile_options(velmora_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(velmora_common INTERFACE -fsanitize=address,undefined)
+endif()

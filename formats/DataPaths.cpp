@@ -1,0 +1,58 @@
+#include "DataPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
+
+DataPaths::DataPaths(const QString &dataDir)
+    : m_dataDir(QDir::cleanPath(QDir(dataDir).absolutePath()))
+{
+}
+
+QString DataPaths::defaultDataDir()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    // Portable use: the data lives beside the program when that folder takes files.
+    QTemporaryFile probe(programDir + QStringLiteral("/.velmora-probe-XXXXXX"));
+    if (probe.open())
+        return programDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString DataPaths::settingsFile() const
+{
+    return m_dataDir + QStringLiteral("/qelvo.cgj");
+}
+
+QString DataPaths::prizeFolder() const
+{
+    return m_dataDir + QStringLiteral("/奖品");
+}
+
+QString DataPaths::historyFolder() const
+{
+    return m_dataDir + QStringLiteral("/历史记录");
+}
+
+QString DataPaths::questionFolder() const
+{
+    return m_dataDir + QStringLiteral("/题目文件");
+}
+
+QString DataPaths::nameFolder() const
+{
+    return m_dataDir + QStringLiteral("/姓名文件");
+}
+
+QString DataPaths::pictureFolder() const
+{
+    return m_dataDir + QStringLiteral("/图片");
+}
+
+QStringList DataPaths::workingFolders() const
+{
+    return {prizeFolder(), historyFolder(), questionFolder(), nameFolder(), pictureFolder()};
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ProcessLauncher.h"
+
+class DesktopProcessLauncher : public ProcessLauncher
+{
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    bool openUrl(const QString &url) override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The common dialogs, behind an interface so tests can answer them.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // Empty text when cancelled. Filters use Qt's "Text (*.txt);;All (*)" form.
+    virtual QString openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
+    // Colours are 0x00BBGGRR; nothing when cancelled.
+    virtual std::optional<quint32> chooseColor(QWidget *parent, quint32 initial) = 0;
+    // Prints plain text through the print dialog; false when cancelled or failed.
+    virtual bool printText(QWidget *parent, const QString &text) = 0;
+};

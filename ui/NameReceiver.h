@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A window that takes a list of names from an importer.
+class NameReceiver
+{
+public:
+    virtual ~NameReceiver() = default;
+    // Replaces the receiver's pool by the names; source names the file they came from.
+    virtual void receiveNames(const QStringList &names, const QString &source) = 0;
+};
