@@ -8,6 +8,7 @@
 #include "MessageMeans.h"
 #include "RandomSource.h"
 #include "Settings.h"
+#include "SourceWindows.h"
 #include "TipWindows.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ struct VelmoraApplication::Private
     AppContext context;
 
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SourceWindows> sourceWindows;
     bool started = false;
 };
 
@@ -79,6 +81,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
 {
     QDir().mkpath(d->paths.dataDir());
     d->mainWindow = std::make_unique<MainWindow>(d->context);
+    d->sourceWindows = std::make_unique<SourceWindows>(d->context, *d->mainWindow);
 }
 
 VelmoraApplication::~VelmoraApplication() = default;
@@ -97,7 +100,8 @@ bool VelmoraApplication::isStarted() const
 
 QWidget *VelmoraApplication::window(const QString &objectName) const
 {
-    const QList<QWidget *> windows = {d->mainWindow.get(), d->messages.busyTip(), d->messages.toastWindow()};
+    // Every window of the run is a top-level widget, whether created at start-up or on first use.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         if (w && w->objectName() == objectName)
             return w;
