@@ -1,0 +1,90 @@
+#include "NameFile.h"
+
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace NameFile {
+
+namespace {
+QString lastSuffix(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; });
+}
+} // namespace
+
+bool isLibraryFile(const QString &fileName)
+{
+    const QString suffix = lastSuffix(fileName);
+    return suffix == u"txt" || suffix == u"xls";
+}
+
+Kind kindOf(const QString &fileName)
+{
+    return lastSuffix(fileName) == u"xls" ? Kind::Workbook : Kind::Text;
+}
+
+QStringList libraryFiles(const QString &folder)
+{
+    QStringList files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (isLibraryFile(entry.fileName()))
+            files.append(entry.fileName());
+    }
+    // Case-insensitive first, like the file lists of the desktop; ties keep a fixed order.
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return files;
+}
+
+QStringList namesFromText(const QString &text)
+{
+    QStringList names;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (!isBlank(line))
+            names.append(line.toString());
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            take(i);
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        take(n);
+    return names;
+}
+
+ReadResult readText(const QString &path)
+{
+    ReadResult result;
+    const TextCodec::ReadResult file = TextCodec::readFile(path);
+    if (!file.ok) {
+        result.error = file.error;
+        return result;
+    }
+    result.ok = true;
+    result.names = namesFromText(file.text);
+    return result;
+}
+
+} // namespace NameFile

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Name files of the library: text files with one name per line and ".xls" workbooks.
+namespace NameFile {
+
+enum class Kind { Text, Workbook };
+
+// Only these two exact, lower-case extensions belong to the library ("a.TXT" and "a.xlsx" do not).
+bool isLibraryFile(const QString &fileName);
+// Decided by the last extension, so "2024.1班.xls" is read as the workbook it is.
+Kind kindOf(const QString &fileName);
+// The library's file names (without folder) in ascending order.
+QStringList libraryFiles(const QString &folder);
+
+// A line is a name unless it is empty once its ASCII spaces are gone. Names are kept exactly as
+// written: no trimming, tabs and full-width spaces count as characters, duplicates stay.
+QStringList namesFromText(const QString &text);
+
+struct ReadResult
+{
+    bool ok = false;
+    QStringList names;
+    QString error;
+};
+
+// Reads a text name file (UTF-8 or GBK); on failure names stay empty and error says why.
+ReadResult readText(const QString &path);
+
+} // namespace NameFile

@@ -1,0 +1,107 @@
+#include "XlsWorkbook.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+QString fixture(const char *name)
+{
+    return QStringLiteral(VELMORA_TEST_DATA "/") + QString::fromUtf8(name);
+}
+} // namespace
+
+class TestXlsWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsWorksheetsInOrder();
+    void readsColumnA_data();
+    void readsColumnA();
+    void brokenWorkbooksGiveErrors_data();
+    void brokenWorkbooksGiveErrors();
+    void unknownSheetGivesError();
+    void numberText_data();
+    void numberText();
+};
+
+void TestXlsWorkbook::listsWorksheetsInOrder()
+{
+    const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(fixture("names.xls"));
+    QVERIFY(!result.error);
+    QCOMPARE(result.sheets, (QStringList{QStringLiteral("一班"), QStringLiteral("二班")}));
+}
+
+void TestXlsWorkbook::readsColumnA_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::addRow("names, numbers, blanks skipped")
+        << fixture("names.xls") << QStringLiteral("一班")
+        << QStringList{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"), QStringLiteral("3.5"),
+                       QStringLiteral("王五"), QStringLiteral("张三")};
+    QTest::addRow("data only in column B") << fixture("names.xls") << QStringLiteral("二班") << QStringList();
+    QTest::addRow("first sheet only column B") << fixture("onlyb.xls") << QStringLiteral("Sheet1") << QStringList();
+    QTest::addRow("second sheet") << fixture("onlyb.xls") << QStringLiteral("Sheet2")
+                                  << QStringList{QStringLiteral("丙"), QStringLiteral("丁")};
+}
+
+void TestXlsWorkbook::readsColumnA()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, names);
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(file, sheet);
+    QVERIFY2(!result.error, qPrintable(result.error ? result.error->description : QString()));
+    QCOMPARE(result.names, names);
+}
+
+void TestXlsWorkbook::brokenWorkbooksGiveErrors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("corrupt") << fixture("corrupt.xls");
+    QTest::addRow("text file") << fixture("names-utf8.txt");
+    QTest::addRow("missing") << fixture("missing.xls");
+}
+
+void TestXlsWorkbook::brokenWorkbooksGiveErrors()
+{
+    QFETCH(QString, file);
+    const XlsWorkbook::SheetsResult sheets = XlsWorkbook::sheetNames(file);
+    QVERIFY(sheets.error);
+    QVERIFY(!sheets.error->description.isEmpty());
+    QVERIFY(!sheets.error->source.isEmpty());
+    QVERIFY(sheets.error->code != 0);
+    QVERIFY(XlsWorkbook::readNames(file, QStringLiteral("一班")).error);
+}
+
+void TestXlsWorkbook::unknownSheetGivesError()
+{
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(fixture("names.xls"), QStringLiteral("三班"));
+    QVERIFY(result.error);
+    QVERIFY(result.names.isEmpty());
+}
+
+void TestXlsWorkbook::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("integer") << 42.0 << QStringLiteral("42");
+    QTest::addRow("negative") << -7.0 << QStringLiteral("-7");
+    QTest::addRow("fraction") << 3.5 << QStringLiteral("3.5");
+    QTest::addRow("student number") << 20240101.0 << QStringLiteral("20240101");
+    QTest::addRow("repeating") << 0.1 + 0.2 << QStringLiteral("0.3");
+}
+
+void TestXlsWorkbook::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(XlsWorkbook::numberText(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestXlsWorkbook)
+#include "tst_xlsworkbook.moc"
