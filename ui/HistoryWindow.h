@@ -20,5 +20,9 @@ public:
     static void clearHistory(AppContext &context);
 
 private:
+    void showDay(const QString &day);
+
     AppContext &m_context;
+    QComboBox *m_dayBox = nullptr;
+    QPlainTextEdit *m_textArea = nullptr;
 };
