@@ -22,7 +22,7 @@ public:
     static QString lineTimeText(const QDateTime &when);
 
     const QString &folder() const { return m_folder; }
-    // The days that have a file, each once ("2026-1-5").
+    // The days that have a file, each once ("2026-1-5"), oldest first; other ".txt" names follow.
     QStringList days() const;
     // Deletes every file in the folder; the folder stays.
     void clear() const;

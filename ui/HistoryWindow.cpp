@@ -38,7 +38,7 @@ HistoryWindow::HistoryWindow(AppContext &context, QWidget *parent)
     m_textArea->setObjectName(QStringLiteral("Text1"));
     m_textArea->setAccessibleName(QStringLiteral("历史记录"));
     m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_textArea->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *dayRow = new QHBoxLayout;
     dayRow->addWidget(label);
