@@ -1,15 +1,644 @@
 #include "BatchFrame.h"
 
-BatchFrame::BatchFrame(AppContext &, DrawDriver &, QWidget *parent)
+#include "AppContext.h"
+#include "BatchRun.h"
+#include "Clock.h"
+#include "DrawDriver.h"
+#include "MessageMeans.h"
+#include "Platform.h"
+#include "ResultExport.h"
+#include "TypedNumber.h"
+#include "UnattendedDraw.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The main window's draw cycle as the runs see it.
+class DriverDraw : public UnattendedDraw
+{
+public:
+    explicit DriverDraw(DrawDriver &driver)
+        : m_driver(driver)
+    {
+    }
+    void pressStart() override { m_driver.pressStart(); }
+    void pressConfirm() override { m_driver.pressConfirm(); }
+    bool rolling() const override { return m_driver.confirmEnabled(); }
+    QString displayText() const override { return m_driver.displayText(); }
+    int candidateCount() const override { return m_driver.candidateCount(); }
+    QString nameSource() const override { return m_driver.nameSource(); }
+    void stopFlash() override { m_driver.stopFlash(); }
+    void startTimedRoll(int milliseconds) override { m_driver.startTimedRoll(milliseconds); }
+    void setUnattendedRun(bool running) override { m_driver.setUnattendedRun(running); }
+
+private:
+    DrawDriver &m_driver;
+};
+
+// The count box takes only digits and backspace as typed characters; keys that type nothing
+// (arrows, Delete) keep working.
+class DigitKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (!text.isEmpty()) {
+                const QChar ch = text.at(0);
+                const bool accepted = text.size() == 1 && ((ch >= u'0' && ch <= u'9') || ch == u'\b');
+                if (!accepted)
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QLabel *addLabel(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+QLineEdit *makeLineEdit(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QPlainTextEdit *makeResultBox(const QString &name, const QString &accessibleName, const QColor &textColor,
+                              QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setReadOnly(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(0x80, 0xFF, 0x80));
+    palette.setColor(QPalette::Text, textColor);
+    box->setPalette(palette);
+    QFont font = box->font();
+    font.setPointSizeF(15.75);
+    box->setFont(font);
+    return box;
+}
+
+QTableWidget *makeAwardGrid(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *grid = new QTableWidget(0, 2, parent);
+    grid->setObjectName(name);
+    grid->setAccessibleName(accessibleName);
+    grid->setHorizontalHeaderLabels({QStringLiteral("奖项名"), QStringLiteral("数量")});
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void fillGrid(QTableWidget *grid, const QList<Award> &rows)
+{
+    grid->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        grid->setItem(row, 0, new QTableWidgetItem(rows.at(row).name));
+        grid->setItem(row, 1, new QTableWidgetItem(rows.at(row).count));
+    }
+}
+
+// Result texts keep CR LF; the boxes show lines. Only what was appended is inserted, so a long
+// batch does not re-layout the whole text at every result.
+void showText(QPlainTextEdit *box, QString &shown, const QString &text)
+{
+    if (!shown.isEmpty() && text.startsWith(shown)) {
+        QTextCursor cursor = box->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text.mid(shown.size()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else {
+        box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    shown = text;
+    box->moveCursor(QTextCursor::End);
+    box->ensureCursorVisible();
+}
+
+} // namespace
+
+BatchFrame::BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent)
     : QGroupBox(QStringLiteral("批量抽取"), parent)
+    , m_context(context)
+    , m_driver(driver)
+    , m_draw(std::make_unique<DriverDraw>(driver))
 {
     setObjectName(QStringLiteral("Frame1"));
+    m_batch = new BatchRun(*m_draw, context.clock, this);
+    m_winning = new WinningListRun(*m_draw, context.clock, m_awards, this);
+    buildControls();
+    setTimings(m_timings);
+
+    connect(m_batch, &BatchRun::textChanged, this, [this] { showText(m_text2, m_shownBatchText, m_batch->text()); });
+    connect(m_batch, &BatchRun::progressChanged, m_bar1, &QProgressBar::setValue);
+    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) { m_text3->setText(QString::number(drawn)); });
+    connect(m_batch, &BatchRun::runningChanged, this, [this](bool running) {
+        if (!running)
+            m_batchStartAllowed = true;
+        updateControls();
+    });
+
+    connect(m_winning, &WinningListRun::textChanged, this,
+            [this] { showText(m_text9, m_shownWinningText, m_winning->text()); });
+    connect(m_winning, &WinningListRun::progressChanged, this,
+            [this](double progress) { m_bar1->setValue(qBound(0, int(progress), 100)); });
+    connect(m_winning, &WinningListRun::remainingChanged, this, &BatchFrame::refreshRemainingTable);
+    connect(m_winning, &WinningListRun::stateChanged, this, &BatchFrame::updateControls);
+    connect(m_winning, &WinningListRun::finished, this,
+            [this](const QString &message) { m_context.messages.information(message); });
+
+    applyFunction(Function::Batch);
+    updateControls();
 }
 
 BatchFrame::~BatchFrame() = default;
 
-void BatchFrame::setBatchStartEnabled(bool) {}
-bool BatchFrame::runInProgress() const { return false; }
-void BatchFrame::afterStart() {}
-void BatchFrame::afterConfirm() {}
-void BatchFrame::timedRollFinished() {}
+void BatchFrame::buildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("Frame1Content"));
+    outer->addWidget(m_content);
+    auto *grid = new QGridLayout(m_content);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    // Row 0: the function switch and the export buttons.
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(new QLabel(QStringLiteral("功能"), m_content));
+    m_option12 = new QRadioButton(QStringLiteral("批量抽取"), m_content);
+    m_option12->setObjectName(QStringLiteral("Option12"));
+    m_option13 = new QRadioButton(QStringLiteral("抽取中奖名单"), m_content);
+    m_option13->setObjectName(QStringLiteral("Option13"));
+    auto *functions = new QButtonGroup(this);
+    functions->addButton(m_option12);
+    functions->addButton(m_option13);
+    m_option12->setChecked(true);
+    switchRow->addWidget(m_option12);
+    switchRow->addWidget(m_option13);
+    switchRow->addStretch(1);
+    auto makeToolButton = [this](const QString &name, const QString &tip, QStyle::StandardPixmap pixmap,
+                                 const QString &themeIcon) {
+        auto *button = new QToolButton(m_content);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setText(tip);
+        button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(pixmap)));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return button;
+    };
+    m_clean = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
+                             QStyle::SP_FileDialogDetailedView, QStringLiteral("edit-copy"));
+    m_save = makeToolButton(QStringLiteral("Save"), QStringLiteral("保存抽取结果"), QStyle::SP_DialogSaveButton,
+                            QStringLiteral("document-save"));
+    m_print = makeToolButton(QStringLiteral("print"), QStringLiteral("打印抽取结果"), QStyle::SP_FileIcon,
+                             QStringLiteral("document-print"));
+    switchRow->addWidget(m_save);
+    switchRow->addWidget(m_clean);
+    switchRow->addWidget(m_print);
+    grid->addLayout(switchRow, 0, 0, 1, 6);
+
+    m_saveMenu = new QMenu(this);
+    m_saveMenu->setObjectName(QStringLiteral("saveMenu"));
+    QAction *stxt = m_saveMenu->addAction(QStringLiteral("保存为txt文件"));
+    stxt->setObjectName(QStringLiteral("stxt"));
+    QAction *sdoc = m_saveMenu->addAction(QStringLiteral("保存为doc文件"));
+    sdoc->setObjectName(QStringLiteral("sdoc"));
+
+    // Row 1: count (batch) or rolling time (winning list), per-line box, start buttons.
+    m_cqgs = makeLineEdit(QStringLiteral("cqgs"), QStringLiteral("0"), m_content);
+    m_cqgs->installEventFilter(new DigitKeyFilter(m_cqgs));
+    m_countLabel = addLabel(QStringLiteral("抽取个数："), m_cqgs, m_content);
+    m_text8 = makeLineEdit(QStringLiteral("Text8"), QStringLiteral("1"), m_content);
+    m_rollLabel = addLabel(QStringLiteral("姓名滚动时间:"), m_text8, m_content);
+    m_secondsLabel = new QLabel(QStringLiteral("秒"), m_content);
+    m_text13 = makeLineEdit(QStringLiteral("Text13"), QStringLiteral("1"), m_content);
+    QLabel *perLineLabel = addLabel(QStringLiteral("每行个数:"), m_text13, m_content);
+    m_command3 = new QPushButton(QStringLiteral("开始抽取"), m_content);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command15 = new QPushButton(QStringLiteral("开始抽取中奖名单"), m_content);
+    m_command15->setObjectName(QStringLiteral("Command15"));
+    auto *row1 = new QHBoxLayout;
+    row1->addWidget(m_countLabel);
+    row1->addWidget(m_cqgs);
+    row1->addWidget(m_rollLabel);
+    row1->addWidget(m_text8);
+    row1->addWidget(m_secondsLabel);
+    row1->addWidget(perLineLabel);
+    row1->addWidget(m_text13);
+    row1->addWidget(m_command3);
+    row1->addWidget(m_command15);
+    grid->addLayout(row1, 1, 0, 1, 6);
+
+    // Row 2: step time options (batch) or the award table with its inputs (winning list).
+    m_intervalBox = new QWidget(m_content);
+    auto *intervalRow = new QHBoxLayout(m_intervalBox);
+    intervalRow->setContentsMargins(0, 0, 0, 0);
+    m_intervalLabel = new QLabel(QStringLiteral("时间间隔："), m_intervalBox);
+    intervalRow->addWidget(m_intervalLabel);
+    m_intervals = new QButtonGroup(this);
+    const QStringList captions{QStringLiteral("瞬间"), QStringLiteral("1秒"), QStringLiteral("3秒"), QStringLiteral("4秒"),
+                               QStringLiteral("5秒")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *option = new QRadioButton(captions.at(i), m_intervalBox);
+        option->setObjectName(QStringLiteral("Option%1").arg(5 + i));
+        m_intervals->addButton(option, i);
+        intervalRow->addWidget(option);
+    }
+    m_intervals->button(0)->setChecked(true);
+    intervalRow->addStretch(1);
+    grid->addWidget(m_intervalBox, 2, 0, 1, 6);
+
+    m_g1 = makeAwardGrid(QStringLiteral("G1"), QStringLiteral("奖项"), m_content);
+    m_g1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_awardMenu = new QMenu(this);
+    m_awardMenu->setObjectName(QStringLiteral("awardMenu"));
+    QAction *deleteAward = m_awardMenu->addAction(QStringLiteral("删除选择的奖项"));
+    deleteAward->setObjectName(QStringLiteral("deleteAward"));
+    QAction *clearAward = m_awardMenu->addAction(QStringLiteral("清空奖项"));
+    clearAward->setObjectName(QStringLiteral("clearAwards"));
+    m_g2 = makeAwardGrid(QStringLiteral("G2"), QStringLiteral("剩余奖项"), this);
+    m_g2->setVisible(false);
+
+    m_awardInputs = new QWidget(m_content);
+    auto *inputs = new QVBoxLayout(m_awardInputs);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    m_text11 = makeLineEdit(QStringLiteral("Text11"), QString(), m_awardInputs);
+    m_text11->setToolTip(QStringLiteral("奖项名"));
+    m_text11->setAccessibleName(QStringLiteral("奖项名"));
+    m_text12 = makeLineEdit(QStringLiteral("Text12"), QString(), m_awardInputs);
+    m_text12->setToolTip(QStringLiteral("此奖项需要抽取的人数"));
+    m_text12->setAccessibleName(QStringLiteral("此奖项需要抽取的人数"));
+    m_command4 = new QPushButton(QStringLiteral("添加奖项"), m_awardInputs);
+    m_command4->setObjectName(QStringLiteral("Command4"));
+    inputs->addWidget(m_text11);
+    inputs->addWidget(m_text12);
+    inputs->addWidget(m_command4);
+    inputs->addStretch(1);
+
+    // Row 3: the result texts.
+    m_text2 = makeResultBox(QStringLiteral("Text2"), QStringLiteral("批量抽取结果"), Qt::black, m_content);
+    m_text9 = makeResultBox(QStringLiteral("Text9"), QStringLiteral("中奖名单"), Qt::blue, m_content);
+    grid->addWidget(m_text2, 3, 0, 1, 6);
+    grid->addWidget(m_g1, 3, 0, 1, 2);
+    grid->addWidget(m_awardInputs, 3, 2, 1, 1);
+    grid->addWidget(m_text9, 3, 3, 1, 3);
+    grid->setRowStretch(3, 1);
+
+    m_bar1 = new QProgressBar(m_content);
+    m_bar1->setObjectName(QStringLiteral("Bar1"));
+    m_bar1->setAccessibleName(QStringLiteral("进度"));
+    m_bar1->setRange(0, 100);
+    m_bar1->setValue(0);
+    grid->addWidget(m_bar1, 4, 0, 1, 6);
+
+    m_text3 = makeLineEdit(QStringLiteral("Text3"), QStringLiteral("0"), this);
+    m_text3->setAccessibleName(QStringLiteral("已抽取个数"));
+    m_text3->setVisible(false);
+
+    // The mode choice sits outside the content so that it stays usable while the rest is disabled.
+    m_frame5 = new QGroupBox(QStringLiteral("抽取方式选择"), this);
+    m_frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *modes = new QHBoxLayout(m_frame5);
+    m_command7 = new QPushButton(QStringLiteral("自动抽取"), m_frame5);
+    m_command7->setObjectName(QStringLiteral("Command7"));
+    m_command6 = new QPushButton(QStringLiteral("手动抽取"), m_frame5);
+    m_command6->setObjectName(QStringLiteral("Command6"));
+    m_command5 = new QPushButton(QStringLiteral("取消"), m_frame5);
+    m_command5->setObjectName(QStringLiteral("Command5"));
+    modes->addWidget(m_command7);
+    modes->addWidget(m_command6);
+    modes->addWidget(m_command5);
+    outer->addWidget(m_frame5);
+
+    connect(m_option12, &QRadioButton::clicked, this, [this] {
+        applyFunction(Function::Batch);
+        m_driver.setPrivacyBoxVisible(false);
+    });
+    connect(m_option13, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
+    connect(m_intervals, &QButtonGroup::idClicked, this,
+            [this](int id) { m_batch->setStepTime(m_timings.stepTimes.at(size_t(id))); });
+    connect(m_command3, &QPushButton::clicked, this, &BatchFrame::startBatch);
+    connect(m_command4, &QPushButton::clicked, this, &BatchFrame::addAward);
+    connect(m_g1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_awardMenu->popup(m_g1->viewport()->mapToGlobal(pos)); });
+    connect(deleteAward, &QAction::triggered, this, &BatchFrame::deleteSelectedAward);
+    connect(clearAward, &QAction::triggered, this, &BatchFrame::clearAwards);
+    connect(m_command15, &QPushButton::clicked, this, &BatchFrame::winningListButtonClicked);
+    connect(m_command7, &QPushButton::clicked, this, &BatchFrame::chooseAutomatic);
+    connect(m_command6, &QPushButton::clicked, this, [this] { m_winning->runManual(); });
+    connect(m_command5, &QPushButton::clicked, this, [this] { m_winning->cancel(); });
+    connect(m_clean, &QToolButton::clicked, this, &BatchFrame::copyResult);
+    connect(m_save, &QToolButton::clicked, this, &BatchFrame::openSaveMenu);
+    connect(stxt, &QAction::triggered, this, [this] { saveResult(false); });
+    connect(sdoc, &QAction::triggered, this, [this] { saveResult(true); });
+    connect(m_print, &QToolButton::clicked, this, &BatchFrame::printResult);
+}
+
+void BatchFrame::setTimings(const BatchTimings &timings)
+{
+    m_timings = timings;
+    m_batch->setStepDelay(timings.stepDelay);
+    m_batch->setStepTime(timings.stepTimes.at(size_t(intervalOption())));
+    m_winning->setPause(timings.winnerPause);
+}
+
+void BatchFrame::setBatchStartEnabled(bool enabled)
+{
+    m_batchStartAllowed = enabled;
+    updateControls();
+}
+
+bool BatchFrame::runInProgress() const
+{
+    return m_batch->isRunning() || m_winning->state() == WinningListRun::State::Automatic;
+}
+
+void BatchFrame::afterStart()
+{
+    m_winning->afterStart();
+}
+
+void BatchFrame::afterConfirm()
+{
+    m_winning->afterConfirm();
+}
+
+void BatchFrame::timedRollFinished()
+{
+    m_winning->timedRollFinished();
+}
+
+BatchFrame::Function BatchFrame::function() const
+{
+    return m_option13->isChecked() ? Function::WinningList : Function::Batch;
+}
+
+void BatchFrame::setFunction(Function function)
+{
+    if (function == Function::Batch) {
+        m_option12->setChecked(true);
+        applyFunction(Function::Batch);
+        m_driver.setPrivacyBoxVisible(false);
+    } else {
+        m_option13->setChecked(true);
+        applyFunction(Function::WinningList);
+    }
+}
+
+void BatchFrame::applyFunction(Function function)
+{
+    const bool batch = function == Function::Batch;
+    for (QWidget *widget : {static_cast<QWidget *>(m_countLabel), static_cast<QWidget *>(m_cqgs),
+                            static_cast<QWidget *>(m_command3), m_intervalBox, static_cast<QWidget *>(m_text2)})
+        widget->setVisible(batch);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_rollLabel), static_cast<QWidget *>(m_text8), static_cast<QWidget *>(m_secondsLabel),
+          static_cast<QWidget *>(m_command15), static_cast<QWidget *>(m_text9), static_cast<QWidget *>(m_g1),
+          m_awardInputs})
+        widget->setVisible(!batch);
+}
+
+int BatchFrame::intervalOption() const
+{
+    const int id = m_intervals->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+void BatchFrame::setIntervalOption(int option)
+{
+    if (option < 0 || option >= int(m_timings.stepTimes.size()))
+        return;
+    m_intervals->button(option)->setChecked(true);
+    m_batch->setStepTime(m_timings.stepTimes.at(size_t(option)));
+}
+
+void BatchFrame::updateControls()
+{
+    const WinningListRun::State state = m_winning->state();
+    const bool batchRunning = m_batch->isRunning();
+    // One run at a time: a batch pressing Start and Confirm during a manual winning-list run
+    // would be taken for the operator's winners.
+    m_command3->setEnabled(m_batchStartAllowed && !batchRunning && state == WinningListRun::State::Idle);
+    m_command15->setEnabled(!batchRunning && state != WinningListRun::State::Automatic);
+    m_command15->setText(state == WinningListRun::State::Manual ? QStringLiteral("停止抽取中奖名单")
+                                                                 : QStringLiteral("开始抽取中奖名单"));
+    const bool choosing = state == WinningListRun::State::Choosing;
+    m_content->setEnabled(!choosing);
+    m_frame5->setVisible(choosing);
+    m_frame5->setEnabled(choosing);
+}
+
+void BatchFrame::startBatch()
+{
+    if (m_batch->isRunning() || m_winning->isActive())
+        return;
+    const BatchRun::StartError error = m_batch->start(m_text13->text(), m_cqgs->text());
+    warnIf(BatchRun::warningText(error));
+    updateControls();
+}
+
+void BatchFrame::addAward()
+{
+    const AwardTable::AddError error = m_awards.add(m_text11->text(), m_text12->text());
+    if (error != AwardTable::AddError::None) {
+        warnIf(AwardTable::warningText(error));
+        return;
+    }
+    refreshAwardTable();
+    m_text11->clear();
+    m_text12->clear();
+}
+
+void BatchFrame::deleteSelectedAward()
+{
+    const QModelIndexList selected = m_g1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    m_awards.removeAt(selected.first().row());
+    refreshAwardTable();
+}
+
+void BatchFrame::clearAwards()
+{
+    if (m_awards.rowCount() == 0)
+        return;
+    m_awards.clear();
+    refreshAwardTable();
+}
+
+void BatchFrame::refreshAwardTable()
+{
+    fillGrid(m_g1, m_awards.rows());
+}
+
+void BatchFrame::refreshRemainingTable()
+{
+    fillGrid(m_g2, m_winning->remaining().asAwards());
+}
+
+void BatchFrame::winningListButtonClicked()
+{
+    if (m_batch->isRunning())
+        return;
+    if (m_winning->state() == WinningListRun::State::Manual) {
+        warnIf(WinningListRun::warningText(m_winning->stopManual(m_text13->text())));
+        return;
+    }
+    if (m_winning->state() != WinningListRun::State::Idle)
+        return;
+    warnIf(WinningListRun::warningText(m_winning->begin(m_text13->text(), m_text8->text())));
+}
+
+void BatchFrame::chooseAutomatic()
+{
+    warnIf(WinningListRun::warningText(m_winning->runAutomatic(m_text8->text())));
+}
+
+QString BatchFrame::exportText() const
+{
+    if (function() == Function::Batch)
+        return m_batch->text();
+    return ResultExport::winningListText(m_driver.nameSource(), m_winning->text(),
+                                         BatchRun::timeText(m_context.clock.now()));
+}
+
+void BatchFrame::copyResult()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(exportText());
+    m_context.messages.information(QStringLiteral("内容已复制到剪贴板"));
+}
+
+void BatchFrame::openSaveMenu()
+{
+    if (m_batch->text().isEmpty() && m_winning->text().isEmpty())
+        return;
+    m_saveMenu->popup(QCursor::pos());
+}
+
+void BatchFrame::saveResult(bool asDoc)
+{
+    const ResultExport::Ending ending = asDoc ? ResultExport::Ending::Doc : ResultExport::Ending::Txt;
+    const QString chosen = m_context.platform.dialogs->saveFile(window(), QStringLiteral("请选择要保存的文件的位置"),
+                                                                QString(), ResultExport::fileFilter(ending));
+    if (chosen.isEmpty())
+        return;
+    const QString path = ResultExport::fileNameFor(chosen, ending);
+    // The dialog asked about the name it was given; a file under the completed name was never
+    // named to the operator.
+    if (path != chosen && QFileInfo::exists(path)
+        && !m_context.messages.question(QDir::toNativeSeparators(path) + QStringLiteral(" 已存在。\n要替换它吗?")))
+        return;
+    QString error;
+    if (!ResultExport::save(path, exportText(), &error))
+        m_context.messages.warning(ResultExport::saveFailedText(path, error));
+}
+
+void BatchFrame::printResult()
+{
+    const QString text = function() == Function::Batch ? m_batch->text() : m_winning->text();
+    // printText() reports a cancelled dialog and a failed job alike; a cancel must stay silent.
+    m_context.platform.dialogs->printText(window(), text);
+}
+
+QString BatchFrame::batchResultText() const
+{
+    return m_batch->text();
+}
+
+void BatchFrame::setBatchResultText(const QString &text)
+{
+    m_batch->setText(text);
+}
+
+QString BatchFrame::winningResultText() const
+{
+    return m_winning->text();
+}
+
+void BatchFrame::setWinningResultText(const QString &text)
+{
+    m_winning->setText(text);
+}
+
+int BatchFrame::drawnCounter() const
+{
+    return m_batch->drawn();
+}
+
+void BatchFrame::setDrawnCounter(int drawn)
+{
+    m_batch->setRequested(TypedNumber::value(m_cqgs->text()));
+    m_batch->setDrawn(drawn);
+    if (drawn == TypedNumber::value(m_cqgs->text())) {
+        m_batchStartAllowed = true;
+        updateControls();
+    }
+}
+
+void BatchFrame::setAwardRows(const QList<Award> &rows)
+{
+    m_awards.setRows(rows);
+    refreshAwardTable();
+}
+
+QList<Award> BatchFrame::remainingAwardRows() const
+{
+    return m_winning->remaining().asAwards();
+}
+
+void BatchFrame::setRemainingAwardRows(const QList<Award> &rows)
+{
+    m_winning->setRemainingRows(rows);
+}
+
+WinningListRun::State BatchFrame::winningListState() const
+{
+    return m_winning->state();
+}
+
+void BatchFrame::warnIf(const QString &text)
+{
+    if (!text.isEmpty())
+        m_context.messages.warning(text);
+}

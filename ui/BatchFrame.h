@@ -1,17 +1,46 @@
 #pragma once
 
+#include "AwardTable.h"
+#include "WinningListRun.h"
+
 #include <QGroupBox>
 
+#include <array>
+#include <memory>
+
 struct AppContext;
+class BatchRun;
 class DrawDriver;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+class UnattendedDraw;
+
+// Step times of the runs. The defaults are the program's; tests shorten them.
+struct BatchTimings
+{
+    int stepDelay = 10;                                    // `piliang`
+    std::array<int, 5> stepTimes{25, 1000, 3000, 4000, 5000}; // `sj` for "瞬间", "1秒" … "5秒"
+    int winnerPause = WinningListRun::DefaultPause;
+};
 
 // The frame "批量抽取" (`Frame1`) of the main window: the batch draw and the winning-list draw,
-// both driving the main window's single draw cycle through DrawDriver.
+// both driving the main window's single draw cycle through DrawDriver, and the export of their
+// result texts.
 class BatchFrame : public QGroupBox
 {
     Q_OBJECT
 
 public:
+    enum class Function { Batch, WinningList };
+
     BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent = nullptr);
     ~BatchFrame() override;
 
@@ -24,4 +53,93 @@ public:
     void afterStart();
     void afterConfirm();
     void timedRollFinished();
+
+    void setTimings(const BatchTimings &timings);
+
+    // The function switch "功能"; setting it runs the switch as a click does.
+    Function function() const;
+    void setFunction(Function function);
+    // 0 to 4: "瞬间", "1秒", "3秒", "4秒", "5秒".
+    int intervalOption() const;
+    void setIntervalOption(int option);
+
+    QString batchResultText() const;
+    void setBatchResultText(const QString &text);
+    QString winningResultText() const;
+    void setWinningResultText(const QString &text);
+    // The drawn counter `Text3`; equal to the requested count it re-enables "开始抽取".
+    int drawnCounter() const;
+    void setDrawnCounter(int drawn);
+    const AwardTable &awardTable() const { return m_awards; }
+    void setAwardRows(const QList<Award> &rows);
+    QList<Award> remainingAwardRows() const;
+    void setRemainingAwardRows(const QList<Award> &rows);
+    WinningListRun::State winningListState() const;
+
+    // What copy and save take: the batch text, or the winning-list text with its header and
+    // copy-time line, following the function switch.
+    QString exportText() const;
+
+private:
+    void buildControls();
+    void applyFunction(Function function);
+    void updateControls();
+    void startBatch();
+    void addAward();
+    void deleteSelectedAward();
+    void clearAwards();
+    void refreshAwardTable();
+    void refreshRemainingTable();
+    void winningListButtonClicked();
+    void chooseAutomatic();
+    void copyResult();
+    void openSaveMenu();
+    void saveResult(bool asDoc);
+    void printResult();
+    void warnIf(const QString &text);
+
+    AppContext &m_context;
+    DrawDriver &m_driver;
+    std::unique_ptr<UnattendedDraw> m_draw;
+    AwardTable m_awards;
+    BatchRun *m_batch = nullptr;
+    WinningListRun *m_winning = nullptr;
+    BatchTimings m_timings;
+    bool m_batchStartAllowed = false;
+    QString m_shownBatchText;
+    QString m_shownWinningText;
+
+    QWidget *m_content = nullptr;
+    QRadioButton *m_option12 = nullptr;
+    QRadioButton *m_option13 = nullptr;
+    QButtonGroup *m_intervals = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QLineEdit *m_cqgs = nullptr;
+    QLineEdit *m_text13 = nullptr;
+    QLabel *m_intervalLabel = nullptr;
+    QWidget *m_intervalBox = nullptr;
+    QPushButton *m_command3 = nullptr;
+    QPlainTextEdit *m_text2 = nullptr;
+    QProgressBar *m_bar1 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QTableWidget *m_g1 = nullptr;
+    QTableWidget *m_g2 = nullptr;
+    QLineEdit *m_text11 = nullptr;
+    QLineEdit *m_text12 = nullptr;
+    QPushButton *m_command4 = nullptr;
+    QWidget *m_awardInputs = nullptr;
+    QMenu *m_awardMenu = nullptr;
+    QLabel *m_rollLabel = nullptr;
+    QLineEdit *m_text8 = nullptr;
+    QLabel *m_secondsLabel = nullptr;
+    QPushButton *m_command15 = nullptr;
+    QGroupBox *m_frame5 = nullptr;
+    QPushButton *m_command7 = nullptr;
+    QPushButton *m_command6 = nullptr;
+    QPushButton *m_command5 = nullptr;
+    QPlainTextEdit *m_text9 = nullptr;
+    QToolButton *m_save = nullptr;
+    QToolButton *m_clean = nullptr;
+    QToolButton *m_print = nullptr;
+    QMenu *m_saveMenu = nullptr;
 };
