@@ -1,0 +1,84 @@
+#include "PasswordHash.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace PasswordHash {
+
+namespace {
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+// Refuses absurd counts from an edited settings file instead of freezing the window.
+constexpr int kMaxIterations = 10'000'000;
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kKeyBytes);
+}
+
+bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+struct Parsed
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+bool parse(const QString &stored, Parsed *out)
+{
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 4 || parts.at(0) != kScheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations <= 0 || iterations > kMaxIterations)
+        return false;
+    const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.isEmpty())
+        return false;
+    out->iterations = iterations;
+    out->salt = salt.decoded;
+    out->key = key.decoded;
+    return true;
+}
+} // namespace
+
+QString hash(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray key = derive(password, salt, kIterations);
+    return kScheme + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
+        + QString::fromLatin1(key.toBase64());
+}
+
+bool isHashed(const QString &stored)
+{
+    Parsed parsed;
+    return parse(stored, &parsed);
+}
+
+bool verify(const QString &password, const QString &stored)
+{
+    Parsed parsed;
+    if (!parse(stored, &parsed))
+        return password == stored;
+    return equalInConstantTime(derive(password, parsed.salt, parsed.iterations), parsed.key);
+}
+
+} // namespace PasswordHash

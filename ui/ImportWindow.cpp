@@ -1,0 +1,377 @@
+#include "ImportWindow.h"
+
+#include "AppContext.h"
+#include "DataPaths.h"
+#include "MessageMeans.h"
+#include "NameFile.h"
+#include "NameReceiver.h"
+#include "Platform.h"
+#include "Settings.h"
+#include "ShuffledOrder.h"
+#include "XlsWorkbook.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeDatabase>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QLabel *valueLabel(const QString &objectName, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(caption);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// The operator types numbers as text; the leading numeric part counts, like the rest of the program.
+int leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
+        ++end;
+    while (end < t.size() && t.at(end).isDigit())
+        ++end;
+    return t.left(end).toInt();
+}
+} // namespace
+
+ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("Frmdao"));
+    setWindowTitle(QStringLiteral("导入姓名"));
+
+    auto *filesLabel = new QLabel(QStringLiteral("姓名文件:"), this);
+    m_list1 = new QListWidget(this);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1->setAccessibleName(QStringLiteral("姓名文件"));
+    filesLabel->setBuddy(m_list1);
+
+    auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
+    auto *infoGrid = new QGridLayout;
+    m_fileName = valueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
+    m_fileType = valueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
+    m_modified = valueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
+    m_count = valueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
+    int row = 0;
+    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
+        infoGrid->addWidget(new QLabel(value->accessibleName(), info), row, 0);
+        infoGrid->addWidget(value, row, 1);
+        ++row;
+    }
+    m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
+    m_combo1 = new QComboBox(info);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setAccessibleName(QStringLiteral("工作表:"));
+    m_sheetLabel->setBuddy(m_combo1);
+    infoGrid->addWidget(m_sheetLabel, row, 0);
+    infoGrid->addWidget(m_combo1, row, 1);
+    ++row;
+
+    auto *buttons = new QVBoxLayout;
+    auto addButton = [&](const QString &caption, void (ImportWindow::*slot)()) {
+        auto *button = new QPushButton(caption, info);
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+    };
+    addButton(QStringLiteral("导入已读取的姓名"), &ImportWindow::handOver);
+    addButton(QStringLiteral("导入姓名文件"), &ImportWindow::copyIn);
+    addButton(QStringLiteral("新建文件"), &ImportWindow::newFile);
+    addButton(QStringLiteral("编辑文件"), &ImportWindow::editFile);
+    addButton(QStringLiteral("删除文件"), &ImportWindow::deleteFile);
+    auto *infoLayout = new QVBoxLayout(info);
+    infoLayout->addLayout(infoGrid);
+    infoLayout->addStretch();
+    infoLayout->addLayout(buttons);
+
+    auto *namesLabel = new QLabel(QStringLiteral("姓名名单:"), this);
+    m_list2 = new QListWidget(this);
+    m_list2->setObjectName(QStringLiteral("List2"));
+    m_list2->setAccessibleName(QStringLiteral("姓名名单:"));
+    m_list2->setUniformItemSizes(true);
+    namesLabel->setBuddy(m_list2);
+
+    auto *filesColumn = new QVBoxLayout;
+    filesColumn->addWidget(filesLabel);
+    filesColumn->addWidget(m_list1);
+    auto *namesColumn = new QVBoxLayout;
+    namesColumn->addWidget(namesLabel);
+    namesColumn->addWidget(m_list2);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(filesColumn, 1);
+    layout->addWidget(info, 1);
+    layout->addLayout(namesColumn, 1);
+    setFixedSize(720, 420);
+
+    setWorkbookChooserVisible(false);
+
+    connect(m_list1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0)
+            readSelectedFile();
+    });
+    connect(m_combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_filling && index >= 0)
+            readWorksheet();
+    });
+}
+
+void ImportWindow::showme(NameReceiver &receiver)
+{
+    Loadfilelist();
+    m_receiver = &receiver;
+    show();
+    raise();
+    activateWindow();
+}
+
+void ImportWindow::Loadfilelist()
+{
+    m_filling = true;
+    m_list1->clear();
+    m_list2->clear();
+    m_combo1->clear();
+    m_filling = false;
+    clearInformation();
+    setWorkbookChooserVisible(false);
+    m_list1->addItems(NameFile::libraryFiles(m_context.paths.nameFolder()));
+}
+
+QStringList ImportWindow::names() const
+{
+    QStringList out;
+    out.reserve(m_list2->count());
+    for (int i = 0; i < m_list2->count(); ++i)
+        out.append(m_list2->item(i)->text());
+    return out;
+}
+
+QString ImportWindow::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QString ImportWindow::libraryPath(const QString &entry) const
+{
+    return QDir(m_context.paths.nameFolder()).filePath(entry);
+}
+
+void ImportWindow::clearInformation()
+{
+    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count})
+        value->clear();
+}
+
+void ImportWindow::showInformation(const QString &entry, const QString &path)
+{
+    const QFileInfo info(path);
+    m_modified->setText(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_fileType->setText(QMimeDatabase().mimeTypeForFile(info).comment());
+    m_fileName->setText(entry);
+}
+
+void ImportWindow::setNames(const QStringList &names)
+{
+    m_list2->clear();
+    m_list2->addItems(names);
+    updateCount();
+}
+
+void ImportWindow::updateCount()
+{
+    m_count->setText(QString::number(m_list2->count()));
+}
+
+void ImportWindow::setWorkbookChooserVisible(bool visible)
+{
+    m_sheetLabel->setVisible(visible);
+    m_combo1->setVisible(visible);
+}
+
+bool ImportWindow::mixOn() const
+{
+    return leadingNumber(m_context.settings.read(QStringLiteral("System"), QStringLiteral("Mix"))) != 0;
+}
+
+QStringList ImportWindow::mixed(const QStringList &names) const
+{
+    if (names.isEmpty() || !mixOn())
+        return names;
+    const QList<int> order = shuffledOrder(static_cast<int>(names.size()), m_context.random);
+    QStringList out;
+    out.reserve(names.size());
+    for (int index : order)
+        out.append(names.at(index));
+    return out;
+}
+
+void ImportWindow::warnComposite(const QString &head, const QString &source, qint64 code, const QString &description)
+{
+    m_context.messages.busyHide();
+    m_context.messages.warning(head + kCrLf + kCrLf + QStringLiteral("错误位置:") + source + kCrLf
+                               + QStringLiteral("错误代码:") + QString::number(code) + kCrLf
+                               + QStringLiteral("错误描述:") + description);
+}
+
+void ImportWindow::readSelectedFile()
+{
+    const QString entry = selectedEntry();
+    if (entry.isEmpty()) {
+        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+        return;
+    }
+    const QString path = libraryPath(entry);
+    if (!QFileInfo(path).isFile()) {
+        m_context.messages.warning(QStringLiteral("文件不存在,请重新选择姓名文件!"));
+        return;
+    }
+
+    if (NameFile::kindOf(entry) == NameFile::Kind::Text) {
+        m_context.messages.busyShow(QStringLiteral("正在读取txt文件......"));
+        const NameFile::ReadResult result = NameFile::readText(path);
+        if (!result.ok) {
+            // Nothing changes: the previous reading and the receivers stay as they were.
+            m_context.messages.busyHide();
+            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + entry + QStringLiteral("”:")
+                                       + result.error + kCrLf + QStringLiteral("请检查文件是否被其他程序占用。"));
+            return;
+        }
+        setWorkbookChooserVisible(false);
+        showInformation(entry, path);
+        setNames(mixed(result.names));
+        m_context.messages.busyShow(QStringLiteral("正在关闭txt文件......"));
+        m_context.messages.busyHide();
+        return;
+    }
+
+    setWorkbookChooserVisible(false);
+    showInformation(entry, path);
+    setNames({});
+    loadbook(path);
+    setWorkbookChooserVisible(true);
+}
+
+void ImportWindow::loadbook(const QString &path)
+{
+    m_filling = true;
+    m_list2->clear();
+    m_combo1->clear();
+    m_filling = false;
+    m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
+    const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(path);
+    if (result.error) {
+        updateCount();
+        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), result.error->source,
+                      result.error->code, result.error->description);
+        return;
+    }
+    m_filling = true;
+    m_combo1->addItems(result.sheets);
+    m_combo1->setCurrentIndex(-1);
+    m_filling = false;
+    m_context.messages.busyHide();
+    if (!result.sheets.isEmpty())
+        m_combo1->setCurrentIndex(0); // reads the first worksheet
+    else
+        updateCount();
+}
+
+void ImportWindow::readWorksheet()
+{
+    m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
+    m_list2->clear();
+    const QString path = libraryPath(m_fileName->text());
+    m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_combo1->currentText());
+    if (result.error) {
+        // The names read before the failure stay, as they do when names are added one by one.
+        if (!mixOn())
+            m_list2->addItems(result.names);
+        updateCount();
+        warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"),
+                      result.error->source, result.error->code, result.error->description);
+        return;
+    }
+    m_context.messages.busyShow(QStringLiteral("正在关闭Excel工作表..."));
+    setNames(mixed(result.names));
+    m_context.messages.busyHide();
+}
+
+void ImportWindow::handOver()
+{
+    if (m_receiver)
+        m_receiver->receiveNames(names(), m_fileName->text());
+    hide();
+}
+
+void ImportWindow::copyIn()
+{
+    const QString folder = m_context.paths.nameFolder();
+    const QString chosen = m_context.platform.dialogs->openFile(this, QStringLiteral("导入姓名文件"), folder,
+                                                                QStringLiteral("支持导入姓名的文件(*.txt *.xls)"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = QDir(folder).filePath(QFileInfo(chosen).fileName());
+    // A library file of the same name is never overwritten, and nothing is said about it.
+    if (!QFileInfo::exists(target)) {
+        QFile source(chosen);
+        if (!source.copy(target)) {
+            warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen,
+                          source.error(), source.errorString());
+            return;
+        }
+    }
+    Loadfilelist();
+}
+
+void ImportWindow::newFile()
+{
+    emit editRequested(QString());
+}
+
+void ImportWindow::editFile()
+{
+    const QString entry = selectedEntry();
+    if (entry.isEmpty()) {
+        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+        return;
+    }
+    if (NameFile::kindOf(entry) == NameFile::Kind::Workbook) {
+        // The text editor would write the workbook back as plain text and destroy it.
+        m_context.messages.warning(QStringLiteral("文本编辑器只能编辑txt姓名文件,Excel工作簿请用电子表格软件编辑"));
+        return;
+    }
+    emit editRequested(libraryPath(entry));
+}
+
+void ImportWindow::deleteFile()
+{
+    const QString entry = selectedEntry();
+    if (entry.isEmpty()) {
+        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+        return;
+    }
+    if (!m_context.messages.question(QStringLiteral("你确定要删除以下文件吗?") + kCrLf + entry))
+        return;
+    QFile file(libraryPath(entry));
+    if (file.exists() && !file.remove()) {
+        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + file.errorString());
+        return;
+    }
+    Loadfilelist();
+}

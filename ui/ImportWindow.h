@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+struct AppContext;
+class NameReceiver;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The name-file import window `Frmdao` ("导入姓名"): lists the name-file library, reads one file
+// into the names list and hands the names to a receiver. Closing it hides it.
+class ImportWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImportWindow(AppContext &context, QWidget *parent = nullptr);
+
+    // Lists the library afresh, remembers who gets the names and shows the window.
+    void showme(NameReceiver &receiver);
+    // Empties the names list and the information fields and lists the library again.
+    void Loadfilelist();
+
+    // Reads the file selected in the file list into the names list.
+    void readSelectedFile();
+    // Lists the worksheets of a workbook and reads the first one.
+    void loadbook(const QString &path);
+    // Reads the worksheet shown in the chooser.
+    void readWorksheet();
+
+    void handOver();
+    void copyIn();
+    void newFile();
+    void editFile();
+    void deleteFile();
+
+    QStringList names() const;
+
+signals:
+    // The text editor should open this file; an empty path starts a new file.
+    void editRequested(const QString &path);
+
+private:
+    QString selectedEntry() const;
+    QString libraryPath(const QString &entry) const;
+    void clearInformation();
+    void showInformation(const QString &entry, const QString &path);
+    void setNames(const QStringList &names);
+    void updateCount();
+    void setWorkbookChooserVisible(bool visible);
+    bool mixOn() const;
+    QStringList mixed(const QStringList &names) const;
+    void warnComposite(const QString &head, const QString &source, qint64 code, const QString &description);
+
+    AppContext &m_context;
+    NameReceiver *m_receiver = nullptr;
+    bool m_filling = false;
+
+    QListWidget *m_list1 = nullptr;
+    QListWidget *m_list2 = nullptr;
+    QComboBox *m_combo1 = nullptr;
+    QLabel *m_sheetLabel = nullptr;
+    QLabel *m_fileName = nullptr;
+    QLabel *m_fileType = nullptr;
+    QLabel *m_modified = nullptr;
+    QLabel *m_count = nullptr;
+};
