@@ -8,6 +8,7 @@
 #include "TestApp.h"
 #include "TextCodec.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,16 @@ class TestHistoryWindow : public QObject
     Q_OBJECT
 
 private:
+    static QAction *menuAction(QWidget *window, const QString &text)
+    {
+        const auto actions = window->findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
     static QStringList items(const QComboBox *box)
     {
         QStringList out;
@@ -201,6 +212,42 @@ private slots:
         QVERIFY(h.boxes.warnings.isEmpty());
         QVERIFY(h.boxes.informations.isEmpty());
         QVERIFY(QFileInfo(h.paths.historyFolder()).isDir());
+    }
+    void mainWindowMenuOpensAndClears()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        QWidget *form1 = app.window(QStringLiteral("Form1"));
+        QVERIFY(form1);
+        QAction *view = menuAction(form1, QStringLiteral("查看历史记录"));
+        QAction *clear = menuAction(form1, QStringLiteral("清除历史记录"));
+        QVERIFY(view && clear);
+        QCOMPARE(view->parent()->property("title").toString(), QStringLiteral("历史记录(&C)"));
+
+        const QString folder = DataPaths(app.dataDir()).historyFolder();
+        for (const QDate &date : {QDate(2026, 1, 10), QDate(2026, 1, 2), QDate(2026, 1, 2)}) {
+            app.clock.value = QDateTime(date, QTime(8, 0, 0));
+            QVERIFY(HistoryLog(folder, app.clock).append(QStringLiteral("  抽到数字  :5")));
+        }
+
+        view->trigger();
+        view->trigger();
+        QWidget *viewer = app.window(QStringLiteral("CHistory"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        auto *box = viewer->findChild<QComboBox *>();
+        QVERIFY(box);
+        QCOMPARE(items(box), (QStringList{QStringLiteral("2026-1-2"), QStringLiteral("2026-1-10")}));
+
+        app.boxes.answers = {false, true};
+        clear->trigger();
+        QCOMPARE(HistoryLog(folder, app.clock).days().size(), 2);
+        clear->trigger();
+        QVERIFY(HistoryLog(folder, app.clock).days().isEmpty());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(app.boxes.questions, QStringList(2, QStringLiteral("你确定要删除所有历史记录吗?")));
+        QVERIFY(app.boxes.warnings.isEmpty());
+        QVERIFY(app.boxes.informations.isEmpty());
     }
 };
 
