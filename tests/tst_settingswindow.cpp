@@ -1,0 +1,421 @@
+#include "MainWindow.h"
+#include "PasswordHash.h"
+#include "Settings.h"
+#include "TestApp.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kLock = QStringLiteral("SystemLock");
+const QString kSystem = QStringLiteral("System");
+
+template<typename T>
+T *withText(QWidget *window, const QString &text)
+{
+    const QList<T *> widgets = window->findChildren<T *>();
+    for (T *w : widgets) {
+        if (w->text() == text)
+            return w;
+    }
+    return nullptr;
+}
+
+QAction *actionWithText(QWidget *window, const QString &text)
+{
+    const QList<QAction *> actions = window->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// The six controls the lock disables.
+QList<QWidget *> lockedControls(TestApp &app)
+{
+    QWidget *main = app.window(QStringLiteral("Form1"));
+    return {app.child<QCheckBox>(QStringLiteral("Form1"), QStringLiteral("Check1")),
+            withText<QPushButton>(main, QStringLiteral("导入姓名")),
+            app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("szfw")),
+            withText<QPushButton>(main, QStringLiteral("导入题目")),
+            app.child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List1")),
+            app.child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"))};
+}
+
+bool noneEnabled(const QList<QWidget *> &controls)
+{
+    for (QWidget *w : controls) {
+        if (!w || w->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+bool allEnabled(const QList<QWidget *> &controls)
+{
+    for (QWidget *w : controls) {
+        if (!w || !w->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+} // namespace
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadedHiddenAtStartUp();
+    void mismatchingPasswordsSaveNothing_data();
+    void mismatchingPasswordsSaveNothing();
+    void saveWritesHashAndOptions();
+    void untouchedFieldsKeepThePassword_data();
+    void untouchedFieldsKeepThePassword();
+    void failedWriteIsNotSuccess();
+    void colourActsAtOnce();
+    void musicSwitchChecksTheTunes();
+    void showPassword();
+    void lockSurvivesRestartAndUnlocks();
+    void legacyPlainPasswordUnlocks();
+
+private:
+    QWidget *openSettings(TestApp &app);
+    Settings settings() const;
+
+    std::unique_ptr<TestApp> m_app;
+};
+
+void TestSettingsWindow::init()
+{
+    m_app = std::make_unique<TestApp>();
+    QVERIFY(m_app->start());
+}
+
+void TestSettingsWindow::cleanup()
+{
+    m_app.reset();
+}
+
+Settings TestSettingsWindow::settings() const
+{
+    return Settings(QDir(m_app->dataDir()).filePath(QStringLiteral("qelvo.cgj")));
+}
+
+QWidget *TestSettingsWindow::openSettings(TestApp &app)
+{
+    auto *main = app.window(QStringLiteral("Form1"));
+    if (!main)
+        return nullptr;
+    QAction *item = actionWithText(main, QStringLiteral("系统设置"));
+    if (item)
+        item->trigger();
+    else
+        emit qobject_cast<MainWindow *>(main)->systemSettingsRequested();
+    QWidget *window = app.window(QStringLiteral("Form10"));
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void TestSettingsWindow::loadedHiddenAtStartUp()
+{
+    QWidget *window = m_app->window(QStringLiteral("Form10"));
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("系统设置"));
+    QVERIFY(openSettings(*m_app));
+    auto *background = withText<QPushButton>(window, QStringLiteral("设置全屏背景"));
+    QVERIFY(background);
+    QVERIFY(!background->isEnabled());
+    for (const char *name : {"txtPassword", "txtRepeat"})
+        QVERIFY(window->findChild<QLineEdit *>(QString::fromLatin1(name))->text().isEmpty());
+}
+
+void TestSettingsWindow::mismatchingPasswordsSaveNothing_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("repeat");
+    QTest::addRow("repeat empty") << QStringLiteral("abc") << QString();
+    QTest::addRow("different") << QStringLiteral("abc") << QStringLiteral("abd");
+    QTest::addRow("case differs") << QStringLiteral("abc") << QStringLiteral("ABC");
+}
+
+void TestSettingsWindow::mismatchingPasswordsSaveNothing()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, repeat);
+    QVERIFY(settings().write(kSystem, QStringLiteral("Mix"), QStringLiteral("1")));
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    QFile file(settings().path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
+    typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), password);
+    typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), repeat);
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("两次密码输入不正确")});
+    QVERIFY(m_app->boxes.informations.isEmpty());
+    QVERIFY(window->isVisible());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestSettingsWindow::saveWritesHashAndOptions()
+{
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("s3cret"));
+    typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), QStringLiteral("s3cret"));
+    withText<QCheckBox>(window, QStringLiteral("启动软件时检查更新"))->setChecked(false);
+    withText<QCheckBox>(window, QStringLiteral("启动软件自动登陆账号"))->setChecked(true);
+    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
+    withText<QCheckBox>(window, QStringLiteral("隐藏主界面账号按钮"))->setChecked(true);
+    withText<QCheckBox>(window, QStringLiteral("使用自定义全屏背景"))->setChecked(true);
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+
+    QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存设置成功,新设置重启软件后生效")});
+    QVERIFY(!window->isVisible());
+    const QString stored = settings().read(kLock, QStringLiteral("Password"));
+    QVERIFY2(stored.startsWith(QStringLiteral("pbkdf2-sha256$")), qPrintable(stored));
+    QVERIFY(!stored.contains(QStringLiteral("s3cret")));
+    QVERIFY(PasswordHash::verify(QStringLiteral("s3cret"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("s3cre"), stored));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("VCheck")), QStringLiteral("0"));
+    QCOMPARE(settings().read(QStringLiteral("User"), QStringLiteral("ALogin")), QStringLiteral("1"));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Mix")), QStringLiteral("0"));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("HideLoginButton")), QStringLiteral("1"));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("IfUseOwnBackground")), QStringLiteral("1"));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Music")), QStringLiteral("False"));
+    QVERIFY(!settings().read(kSystem, QStringLiteral("StopC")).isEmpty());
+    QVERIFY(!settings().read(kSystem, QStringLiteral("WorkingC")).isEmpty());
+    // The fields never hold the password after a save.
+    QVERIFY(window->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->text().isEmpty());
+}
+
+void TestSettingsWindow::untouchedFieldsKeepThePassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::addRow("hashed") << PasswordHash::hash(QStringLiteral("keep")) << QStringLiteral("keep");
+    QTest::addRow("older plain value") << QStringLiteral("plain") << QStringLiteral("plain");
+    QTest::addRow("empty") << QString() << QString();
+}
+
+void TestSettingsWindow::untouchedFieldsKeepThePassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QVERIFY(settings().write(kLock, QStringLiteral("Password"), stored));
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QCOMPARE(m_app->boxes.informations.size(), 1);
+    const QString now = settings().read(kLock, QStringLiteral("Password"));
+    QVERIFY(PasswordHash::isHashed(now));
+    QVERIFY(PasswordHash::verify(password, now));
+    if (PasswordHash::isHashed(stored))
+        QCOMPARE(now, stored);
+}
+
+void TestSettingsWindow::failedWriteIsNotSuccess()
+{
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    // A folder where the settings file should be: nothing can be written there.
+    QVERIFY(QFile::remove(settings().path()));
+    QVERIFY(QDir().mkdir(settings().path()));
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QVERIFY(m_app->boxes.informations.isEmpty());
+    QCOMPARE(m_app->boxes.warnings.size(), 1);
+    QVERIFY(m_app->boxes.warnings.first().startsWith(QStringLiteral("保存设置失败")));
+    QVERIFY(window->isVisible());
+}
+
+void TestSettingsWindow::colourActsAtOnce()
+{
+    auto *main = qobject_cast<MainWindow *>(m_app->window(QStringLiteral("Form1")));
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    const QString savedRolling = settings().read(kSystem, QStringLiteral("WorkingC"));
+    const quint32 green = 0x00FF00;
+    m_app->dialogs->colorAnswers = {std::nullopt, green};
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("WorkingColorButton"));
+    QVERIFY(button);
+    button->click(); // cancelled: nothing changes
+    QVERIFY(!window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    button->click();
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    window->close();
+    QCOMPARE(settings().read(kSystem, QStringLiteral("WorkingC")), savedRolling);
+
+    // The next roll uses the new colour, saved or not.
+    main->receiveNames({QStringLiteral("甲"), QStringLiteral("乙")}, QStringLiteral("班.txt"));
+    main->pressStart();
+    QTRY_COMPARE_WITH_TIMEOUT(main->displayColor(), green, 2000);
+    main->pressConfirm();
+}
+
+void TestSettingsWindow::musicSwitchChecksTheTunes()
+{
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    auto *on = withText<QRadioButton>(window, QStringLiteral("开启"));
+    auto *off = withText<QRadioButton>(window, QStringLiteral("关闭"));
+    on->click();
+    QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("请先选择好音乐文件再点击【开启】按钮")});
+    QVERIFY(off->isChecked());
+
+    QTemporaryDir tunes;
+    const QString working = tunes.filePath(QStringLiteral("roll.wav"));
+    const QString stop = tunes.filePath(QStringLiteral("stop.wav"));
+    for (const QString &path : {working, stop}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    m_app->dialogs->openAnswers = {working, stop};
+    window->findChild<QPushButton *>(QStringLiteral("txtWorkingButton"))->click();
+    window->findChild<QPushButton *>(QStringLiteral("txtStopButton"))->click();
+    QCOMPARE(m_app->dialogs->filtersSeen.first(), m_app->tunes->fileFilter());
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("txtWorking"))->text(), working);
+    on->click();
+    QCOMPARE(m_app->boxes.warnings.size(), 1);
+    QVERIFY(on->isChecked());
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Music")), QStringLiteral("True"));
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Working")), working);
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Stop")), stop);
+
+    QVERIFY(QFile::remove(stop));
+    QVERIFY(openSettings(*m_app));
+    off->click();
+    on->click();
+    QCOMPARE(m_app->boxes.warnings.last(), QStringLiteral("找不到音乐文件:") + stop + QStringLiteral(",请重新设置"));
+    QVERIFY(off->isChecked());
+}
+
+void TestSettingsWindow::showPassword()
+{
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    auto *password = window->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    auto *repeat = window->findChild<QLineEdit *>(QStringLiteral("txtRepeat"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    withText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
+    QCOMPARE(password->echoMode(), QLineEdit::Normal);
+    QCOMPARE(repeat->echoMode(), QLineEdit::Normal);
+    withText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
+    QCOMPARE(repeat->echoMode(), QLineEdit::Password);
+}
+
+void TestSettingsWindow::lockSurvivesRestartAndUnlocks()
+{
+    m_app.reset();
+    QTemporaryDir data;
+    {
+        TestApp first(data.path());
+        QVERIFY(first.start());
+        QWidget *window = openSettings(first);
+        QVERIFY(window);
+        typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("open"));
+        typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), QStringLiteral("open"));
+        withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+        QCOMPARE(first.boxes.informations.size(), 1);
+
+        QWidget *main = first.window(QStringLiteral("Form1"));
+        QVERIFY(allEnabled(lockedControls(first)));
+        actionWithText(main, QStringLiteral("锁定候选列表"))->trigger();
+        QVERIFY(noneEnabled(lockedControls(first)));
+        QVERIFY(actionWithText(main, QStringLiteral("解锁候选列表")));
+        QVERIFY(first.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine")));
+    }
+    const Settings stored(QDir(data.path()).filePath(QStringLiteral("qelvo.cgj")));
+    QCOMPARE(stored.read(kLock, QStringLiteral("State")), QStringLiteral("True"));
+
+    TestApp second(data.path());
+    QVERIFY(second.start());
+    QWidget *main = second.window(QStringLiteral("Form1"));
+    QVERIFY(noneEnabled(lockedControls(second)));
+    QAction *unlockItem = actionWithText(main, QStringLiteral("解锁候选列表"));
+    QVERIFY(unlockItem);
+    unlockItem->trigger();
+    QWidget *prompt = second.window(QStringLiteral("Unlockpass"));
+    QVERIFY(prompt);
+    QVERIFY(prompt->isVisible());
+    QCOMPARE(prompt->windowTitle(), QStringLiteral("输入解锁密码"));
+    auto *field = prompt->findChild<QLineEdit *>();
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(field->echoMode(), QLineEdit::Normal);
+
+    typeInto(field, QStringLiteral("Open"));
+    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    QCOMPARE(second.boxes.warnings, QStringList{QStringLiteral("密码错误")});
+    QVERIFY(prompt->isVisible());
+    QVERIFY(noneEnabled(lockedControls(second)));
+    QCOMPARE(stored.read(kLock, QStringLiteral("State")), QStringLiteral("True"));
+
+    typeInto(field, QStringLiteral("open"));
+    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    QCOMPARE(second.boxes.warnings.size(), 1);
+    QVERIFY(!prompt->isVisible());
+    QVERIFY(allEnabled(lockedControls(second)));
+    QVERIFY(actionWithText(main, QStringLiteral("锁定候选列表")));
+    QCOMPARE(stored.read(kLock, QStringLiteral("State")), QStringLiteral("False"));
+}
+
+void TestSettingsWindow::legacyPlainPasswordUnlocks()
+{
+    m_app.reset();
+    QTemporaryDir data;
+    {
+        TestApp first(data.path());
+        QVERIFY(first.start());
+    }
+    const Settings stored(QDir(data.path()).filePath(QStringLiteral("qelvo.cgj")));
+    QVERIFY(stored.write(kLock, QStringLiteral("Password"), QStringLiteral("老密码")));
+    QVERIFY(stored.write(kLock, QStringLiteral("State"), QStringLiteral("True")));
+
+    TestApp app(data.path());
+    QVERIFY(app.start());
+    QVERIFY(noneEnabled(lockedControls(app)));
+    actionWithText(app.window(QStringLiteral("Form1")), QStringLiteral("解锁候选列表"))->trigger();
+    QWidget *prompt = app.window(QStringLiteral("Unlockpass"));
+    QVERIFY(prompt);
+    prompt->findChild<QLineEdit *>()->setText(QStringLiteral("老密码"));
+    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    QVERIFY(app.boxes.warnings.isEmpty());
+    QVERIFY(allEnabled(lockedControls(app)));
+    // Known to be right now, so the plain value gives way to its hash.
+    const QString now = stored.read(kLock, QStringLiteral("Password"));
+    QVERIFY(PasswordHash::isHashed(now));
+    QVERIFY(PasswordHash::verify(QStringLiteral("老密码"), now));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
