@@ -1,0 +1,125 @@
+#include "NumberRange.h"
+
+#include <cmath>
+
+namespace NumberRange {
+
+namespace {
+constexpr qint64 limit = qint64(1) << 53;
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+} // namespace
+
+bool keyAllowed(const QString &typedText)
+{
+    if (typedText.isEmpty())
+        return true;
+    if (typedText.size() != 1)
+        return false;
+    const QChar c = typedText.at(0);
+    // Tab moves the focus before any field sees it as typing.
+    return isAsciiDigit(c) || c == u'\b' || c == u'\t';
+}
+
+double leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
+        ++i;
+    const qsizetype begin = i;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isAsciiDigit(text.at(i))) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        while (i < n && isAsciiDigit(text.at(i))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    qsizetype end = i;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < n && isAsciiDigit(text.at(j))) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            end = j;
+    }
+    bool ok = false;
+    const double value = QStringView(text).mid(begin, end - begin).toDouble(&ok);
+    if (!ok || std::isnan(value))
+        return 0.0;
+    return value;
+}
+
+qint64 roundHalfEven(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(limit))
+        return limit;
+    if (value <= -double(limit))
+        return -limit;
+    double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return static_cast<qint64>(whole);
+}
+
+Result build(qint64 start, qint64 end, qint64 step)
+{
+    Result result;
+    if (step == 0) {
+        result.error = Error::ZeroStep;
+        return result;
+    }
+    // Inputs are clamped to +-2^53, so the span and the count fit easily in 64 bits.
+    const qint64 span = step > 0 ? end - start : start - end;
+    if (span < 0)
+        return result; // the range runs the other way: no entry
+    const qint64 stride = step > 0 ? step : -step;
+    const qint64 count = span / stride + 1;
+    if (count > maxEntries) {
+        result.error = Error::TooMany;
+        return result;
+    }
+    result.entries.reserve(count);
+    qint64 value = start;
+    for (qint64 i = 0; i < count; ++i, value += step)
+        result.entries.append(QString::number(value));
+    return result;
+}
+
+Result build(const QString &start, const QString &end, const QString &step)
+{
+    return build(roundHalfEven(leadingNumber(start)), roundHalfEven(leadingNumber(end)),
+                 roundHalfEven(leadingNumber(step)));
+}
+
+QString zeroStepMessage()
+{
+    return QStringLiteral("步长不能为0");
+}
+
+QString tooManyMessage()
+{
+    return QStringLiteral("数字范围太大:一次最多只能生成%1个数字,请缩小范围或加大步长").arg(maxEntries);
+}
+
+} // namespace NumberRange
