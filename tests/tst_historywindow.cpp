@@ -8,6 +8,7 @@
 #include "TestApp.h"
 #include "TextCodec.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -66,6 +67,17 @@ private:
                 return action;
         }
         return nullptr;
+    }
+
+    // As the operator does it: open the list, move to the day, press Enter.
+    static void choose(QComboBox *box, const QString &day)
+    {
+        const int row = box->findText(day);
+        QVERIFY(row >= 0);
+        box->showPopup();
+        box->view()->setCurrentIndex(box->model()->index(row, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(box->currentText(), day);
     }
 
     static QStringList items(const QComboBox *box)
@@ -146,19 +158,30 @@ private slots:
         auto *area = w.findChild<QPlainTextEdit *>();
         w.showHistory();
 
-        box->setCurrentIndex(box->findText(QStringLiteral("2026-1-5")));
+        choose(box, QStringLiteral("2026-1-5"));
         QCOMPARE(area->toPlainText(), QStringLiteral("2026/1/5 9:03:07  从 三班.txt 抽到: 张*\n"
                                                      "2026/1/5 9:03:07  从 题库 中抽到题目: 12\n"));
 
-        box->setCurrentIndex(box->findText(QStringLiteral("2026-1-6")));
+        choose(box, QStringLiteral("2026-1-6"));
         QCOMPARE(area->toPlainText(), QStringLiteral("甲\n乙\n丙\n"));
         QVERIFY(h.boxes.warnings.isEmpty());
 
         // Edits in the area are never saved.
         area->setPlainText(QStringLiteral("改过"));
-        box->setCurrentIndex(box->findText(QStringLiteral("2026-1-5")));
+        choose(box, QStringLiteral("2026-1-5"));
         QVERIFY(area->toPlainText().startsWith(QStringLiteral("2026/1/5 9:03:07")));
         QVERIFY(TextCodec::readFile(h.dayFile(QStringLiteral("2026-1-6"))).text.startsWith(QStringLiteral("甲")));
+
+        // A draw while the viewer is open: choosing the same day again shows the new line.
+        h.logOn(QDate(2026, 1, 5), QStringLiteral("  抽到数字  :8"));
+        choose(box, QStringLiteral("2026-1-5"));
+        QVERIFY(area->toPlainText().endsWith(QStringLiteral("2026/1/5 9:03:07  抽到数字  :8\n")));
+
+        // Opening again starts at the prompt with an empty area.
+        w.close();
+        w.showHistory();
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(area->toPlainText(), QString());
     }
 
     void deletedDayWarnsAndStaysEmpty()
@@ -171,11 +194,11 @@ private slots:
         auto *box = w.findChild<QComboBox *>();
         auto *area = w.findChild<QPlainTextEdit *>();
         w.showHistory();
-        box->setCurrentIndex(box->findText(QStringLiteral("2026-1-5")));
+        choose(box, QStringLiteral("2026-1-5"));
         QVERIFY(!area->toPlainText().isEmpty());
 
         QVERIFY(QFile::remove(h.dayFile(QStringLiteral("2026-1-6"))));
-        box->setCurrentIndex(box->findText(QStringLiteral("2026-1-6")));
+        choose(box, QStringLiteral("2026-1-6"));
         QCOMPARE(h.boxes.warnings, QStringList{QStringLiteral("历史记录不存在,请重新选择")});
         QCOMPARE(h.boxes.titles, QStringList{MessageMeans::titleText()});
         QCOMPARE(area->toPlainText(), QString());

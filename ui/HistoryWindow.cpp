@@ -50,14 +50,17 @@ HistoryWindow::HistoryWindow(AppContext &context, QWidget *parent)
 
     setFixedSize(520, 400);
 
-    connect(m_dayBox, &QComboBox::currentIndexChanged, this, [this](int) { showDay(m_dayBox->currentText()); });
+    // activated, not currentIndexChanged: choosing the day already shown reads its file again, so
+    // lines drawn while the viewer is open appear.
+    connect(m_dayBox, &QComboBox::activated, this, [this](int index) { showDay(m_dayBox->itemText(index)); });
 }
 
 void HistoryWindow::showHistory()
 {
     const HistoryLog log(m_context.paths.historyFolder(), m_context.clock);
-    // Emptying the list also empties the text area, so no day is shown under the prompt.
+    // The list starts over at the prompt, so no day's lines stay under it.
     m_dayBox->clear();
+    m_textArea->clear();
     m_dayBox->addItems(log.days());
     show();
     raise();
