@@ -266,7 +266,7 @@ private slots:
         run.setPause(0);
         QSignalSpy finished(&run, &WinningListRun::finished);
         QCOMPARE(run.begin(QStringLiteral("5"), QStringLiteral("0.001")), WinningListRun::Error::None);
-        QCOMPARE(run.runAutomatic(QStringLiteral("1")), WinningListRun::Error::None);
+        QCOMPARE(run.runAutomatic(QStringLiteral("0.001")), WinningListRun::Error::None);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(draw.rollLengths.size(), 3);
         QVERIFY(run.text().contains(QStringLiteral("\r\n一等奖(1.5人)\r\na    b    \r\n二等奖(0.5人)\r\nc    \r\n")));

@@ -567,7 +567,8 @@ void BatchFrame::saveResult(bool asDoc)
     // The dialog asked about the name it was given; a file under the completed name was never
     // named to the operator.
     if (path != chosen && QFileInfo::exists(path)
-        && !m_context.messages.question(QDir::toNativeSeparators(path) + QStringLiteral(" 已存在。\n要替换它吗?")))
+        && !m_context.messages.question(QStringLiteral("文件 ") + QDir::toNativeSeparators(path)
+                                       + QStringLiteral(" 已存在,要替换它吗?")))
         return;
     QString error;
     if (!ResultExport::save(path, exportText(), &error))
