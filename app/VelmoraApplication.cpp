@@ -4,16 +4,28 @@
 #include "Clock.h"
 #include "DataPaths.h"
 #include "DrawAppearance.h"
+#include "IniFile.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
+#include "NoticeWindow.h"
 #include "RandomSource.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "SourceWindows.h"
+#include "StartupWindow.h"
 #include "TipWindows.h"
+#include "TuneCheck.h"
+#include "TunePlayer.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 LaunchOptions parseCommandLine(const QStringList &arguments)
 {
@@ -36,8 +48,66 @@ LaunchOptions parseCommandLine(const QStringList &arguments)
     return options;
 }
 
+namespace {
+
+using SettingsSchema::Key;
+
+const char16_t kStartupErrorHead[] = u"初始化程序时出现错误,请与Velmora软件工作室联系,程序将自动忽略错误";
+
+// Numbers of the classic runtime errors, which operators quote when they call for help.
+constexpr int kTypeMismatch = 13;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathAccessError = 75;
+
+struct StartupError
+{
+    QString source;
+    int number = 0;
+    QString description;
+};
+
+// Several keys of one step may fail their conversion; they are reported in one message.
+class ConversionErrors
+{
+public:
+    void add(const SettingsSchema::Entry &entry, const QString &value)
+    {
+        constexpr int shownLength = 40;
+        QString shown = value.left(shownLength);
+        if (value.size() > shownLength)
+            shown += QStringLiteral("...");
+        m_sources.append(entry.section + u' ' + entry.readKey);
+        m_details.append(entry.readKey + u'=' + shown);
+    }
+
+    std::optional<StartupError> error() const
+    {
+        if (m_sources.isEmpty())
+            return std::nullopt;
+        return StartupError{m_sources.join(QStringLiteral(", ")), kTypeMismatch,
+                            QStringLiteral("类型不匹配(") + m_details.join(QStringLiteral("; ")) + u')'};
+    }
+
+private:
+    QStringList m_sources;
+    QStringList m_details;
+};
+
+QString updaterPath(const QString &programFolder)
+{
+#ifdef Q_OS_WIN
+    return programFolder + QStringLiteral("/zaduraviraze_vevudu.exe");
+#else
+    return programFolder + QStringLiteral("/zaduraviraze_vevudu");
+#endif
+}
+
+} // namespace
+
 struct VelmoraApplication::Private
 {
+    using Step = std::function<std::optional<StartupError>()>;
+
     explicit Private(LaunchOptions &&opts)
         : options(std::move(opts))
         , paths(options.dataDir.isEmpty() ? DataPaths::defaultDataDir() : options.dataDir)
@@ -58,8 +128,33 @@ struct VelmoraApplication::Private
             platform.processes = std::move(desktop.processes);
         if (!platform.fileAssociation)
             platform.fileAssociation = std::move(desktop.fileAssociation);
+        programFolder = options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                        : QDir::cleanPath(options.programFolder);
+        programPath = programFolder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     }
 
+    // The start-up steps; each returns what went wrong, if anything.
+    std::optional<StartupError> showStartupWindow();
+    std::optional<StartupError> recordProgramLocation();
+    std::optional<StartupError> registerProjectType();
+    std::optional<StartupError> recreateSettingsFile();
+    std::optional<StartupError> createWorkingFolders();
+    std::optional<StartupError> loadSettings();
+    std::optional<StartupError> applyLock();
+    std::optional<StartupError> prepareFeatures();
+    std::optional<StartupError> openTunes();
+    std::optional<StartupError> showMainWindow();
+    std::optional<StartupError> showNotice();
+    std::optional<StartupError> startUpdater();
+    std::optional<StartupError> automaticLogin();
+    std::optional<StartupError> commandLineProject();
+
+    // The value start-up works with: what the file holds, or the default it filled in even
+    // when the file could not take it.
+    QString effective(Key key) const { return values.value(key); }
+    NoticeWindow &notice();
+
+    VelmoraApplication *q = nullptr;
     LaunchOptions options;
     DataPaths paths;
     Settings settings;
@@ -69,28 +164,100 @@ struct VelmoraApplication::Private
     MessageMeans messages;
     DrawAppearance appearance;
     AppContext context;
+    QString programFolder;
+    QString programPath;
 
+    std::unique_ptr<StartupWindow> startupWindow;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SourceWindows> sourceWindows;
+    std::unique_ptr<NoticeWindow> noticeWindow;
+
+    struct Turn
+    {
+        QString caption; // empty: the caption stays
+        int progress = -1; // negative: the bar stays
+        std::optional<StartupError> (Private::*run)() = nullptr;
+    };
+    QList<Turn> turns;
+    int nextTurn = 0;
+    bool running = false;
+    bool aborted = false;
     bool started = false;
+
+    QHash<Key, QString> values;
+    bool checkUpdates = false;
+    bool autoLogin = false;
 };
 
 VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>(std::move(options)))
 {
+    d->q = this;
     QDir().mkpath(d->paths.dataDir());
+    d->startupWindow = std::make_unique<StartupWindow>();
     d->mainWindow = std::make_unique<MainWindow>(d->context);
     d->sourceWindows = std::make_unique<SourceWindows>(d->context, *d->mainWindow);
+
+    connect(d->startupWindow.get(), &StartupWindow::closeRequested, this, [this] {
+        d->aborted = true;
+        emit quitRequested();
+    });
+    connect(d->mainWindow.get(), &MainWindow::exitRequested, this, &VelmoraApplication::quitRequested);
+    connect(d->mainWindow.get(), &MainWindow::noticeRequested, this, [this] { d->notice().showFromMenu(); });
+
+    using P = Private;
+    d->turns = {
+        {QString(), -1, &P::showStartupWindow},
+        {QStringLiteral("软件初始化(正在写入注册表)"), 12, &P::recordProgramLocation},
+        {QStringLiteral("软件初始化(正在检查文件关联)"), 24, &P::registerProjectType},
+        {QString(), 36, &P::recreateSettingsFile},
+        {QStringLiteral("软件初始化(正在检查文件夹)"), 48, &P::createWorkingFolders},
+        {QStringLiteral("软件初始化(正在读取用户设置)"), 60, &P::loadSettings},
+        {QStringLiteral("软件初始化(正在设置锁定信息)"), 72, &P::applyLock},
+        {QString(), 84, &P::prepareFeatures},
+        {QString(), 100, &P::openTunes},
+        {QStringLiteral("软件初始化完成"), -1, &P::showMainWindow},
+        {QString(), -1, &P::showNotice},
+        {QString(), -1, &P::startUpdater},
+        {QString(), -1, &P::automaticLogin},
+        {QString(), -1, &P::commandLineProject},
+    };
 }
 
 VelmoraApplication::~VelmoraApplication() = default;
 
 void VelmoraApplication::start()
 {
-    d->mainWindow->show();
-    d->started = true;
-    emit startupFinished();
+    if (d->running || d->started)
+        return;
+    d->running = true;
+    runNextStep();
+}
+
+void VelmoraApplication::runNextStep()
+{
+    if (d->aborted) {
+        d->running = false;
+        return;
+    }
+    if (d->nextTurn >= d->turns.size()) {
+        d->running = false;
+        d->started = true;
+        emit startupFinished();
+        return;
+    }
+    const Private::Turn &turn = d->turns.at(d->nextTurn++);
+    if (!turn.caption.isEmpty())
+        d->startupWindow->setStep(turn.caption);
+    if (const std::optional<StartupError> error = (d.get()->*turn.run)()) {
+        d->messages.warning(MessageMeans::errorReport(QString::fromUtf16(kStartupErrorHead), error->source,
+                                                      error->number, error->description));
+    }
+    if (turn.progress >= 0)
+        d->startupWindow->setProgress(turn.progress);
+    // Each step gets its own turn of the event loop, so the window repaints in between.
+    QTimer::singleShot(0, this, &VelmoraApplication::runNextStep);
 }
 
 bool VelmoraApplication::isStarted() const
@@ -107,4 +274,236 @@ QWidget *VelmoraApplication::window(const QString &objectName) const
             return w;
     }
     return nullptr;
+}
+
+NoticeWindow &VelmoraApplication::Private::notice()
+{
+    if (!noticeWindow)
+        noticeWindow = std::make_unique<NoticeWindow>(context);
+    return *noticeWindow;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::showStartupWindow()
+{
+    startupWindow->show();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::recordProgramLocation()
+{
+    QString error;
+    if (!context.platform.fileAssociation->recordProgramLocation(QDir::toNativeSeparators(programFolder),
+                                                                 QDir::toNativeSeparators(programPath), &error))
+        return StartupError{QStringLiteral("FileAssociation.recordProgramLocation"), kPermissionDenied, error};
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::registerProjectType()
+{
+    QString error;
+    if (!context.platform.fileAssociation->registerProjectType(QDir::toNativeSeparators(programPath), &error))
+        return StartupError{QStringLiteral("FileAssociation.registerProjectType"), kPermissionDenied, error};
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::recreateSettingsFile()
+{
+    if (settings.exists())
+        return std::nullopt;
+    startupWindow->setStep(QStringLiteral("软件初始化(配置文件丢失,正在恢复)"));
+    QList<Settings::Change> changes;
+    for (const Key key : SettingsSchema::recreatedKeys()) {
+        const SettingsSchema::Entry &entry = SettingsSchema::entry(key);
+        changes.append({entry.section, entry.readKey, entry.defaultValue.value_or(QString())});
+    }
+    // A folder that takes no files is reported by the folder step; the settings then live in
+    // memory for this run.
+    settings.writeAll(changes);
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::createWorkingFolders()
+{
+    for (const QString &folder : paths.workingFolders()) {
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (!QDir().mkdir(folder)) {
+            return StartupError{QStringLiteral("MkDir"), kPathAccessError,
+                                QStringLiteral("无法创建文件夹 ") + QDir::toNativeSeparators(folder)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::loadSettings()
+{
+    IniDocument document;
+    QString readError;
+    if (!settings.load(&document, &readError)) {
+        // Nothing is filled in or saved: writing defaults now would replace settings that are
+        // merely unreadable.
+        sourceWindows->loadSettingsWindow();
+        return StartupError{QStringLiteral("qelvo.cgj"), kPathAccessError, readError};
+    }
+    for (const SettingsSchema::Entry &entry : SettingsSchema::entries())
+        values.insert(entry.key, document.value(entry.section, entry.readKey));
+
+    bool filled = false;
+    for (const Key key : SettingsSchema::startupDefaults()) {
+        if (!values.value(key).isEmpty())
+            continue;
+        const SettingsSchema::Entry &entry = SettingsSchema::entry(key);
+        values.insert(key, entry.defaultValue.value_or(QString()));
+        document.setValue(entry.section, entry.readKey, values.value(key));
+        filled = true;
+    }
+    if (filled)
+        document.save(settings.path());
+
+    ConversionErrors errors;
+    const auto convertInt = [&](Key key) -> std::optional<qint32> {
+        const std::optional<qint32> value = SettingValue::toInt(values.value(key));
+        if (!value)
+            errors.add(SettingsSchema::entry(key), values.value(key));
+        return value;
+    };
+    const auto convertNumber = [&](Key key) {
+        if (!SettingValue::toNumber(values.value(key)))
+            errors.add(SettingsSchema::entry(key), values.value(key));
+    };
+
+    if (const std::optional<qint32> stopColor = convertInt(Key::StopC))
+        appearance.setFlashColor(quint32(*stopColor));
+    if (const std::optional<qint32> workingColor = convertInt(Key::WorkingC))
+        appearance.setRollingColor(quint32(*workingColor));
+    if (const std::optional<qint32> check = convertInt(Key::VCheck))
+        checkUpdates = *check != 0;
+    convertInt(Key::Mix);
+    if (const std::optional<qint32> login = convertInt(Key::ALogin))
+        autoLogin = *login != 0;
+    convertInt(Key::IfUseOwnBackground);
+    // The floating window takes these when it is built; a value that fails here leaves its
+    // design value in place.
+    convertNumber(Key::FloatHeight);
+    convertNumber(Key::FloatWidth);
+    convertInt(Key::FloatBackColor);
+    convertInt(Key::FloatFontColor);
+    convertNumber(Key::FloatFontsize);
+    convertInt(Key::FloatOpacity);
+
+    sourceWindows->loadSettingsWindow();
+    // The login window takes User Username and User Password here once it exists.
+    return errors.error();
+}
+
+std::optional<StartupError> VelmoraApplication::Private::applyLock()
+{
+    sourceWindows->applyStoredLock();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::prepareFeatures()
+{
+    ConversionErrors errors;
+
+    const QString hideLogin = effective(Key::HideLoginButton);
+    if (const std::optional<qint32> hide = SettingValue::toInt(hideLogin)) {
+        if (*hide == 1)
+            mainWindow->setAccountMenuVisible(false);
+    } else {
+        errors.add(SettingsSchema::entry(Key::HideLoginButton), hideLogin);
+    }
+
+    const QString logo = settings.read(Key::Logo);
+    if (!logo.isEmpty()) {
+        // Decoded in memory; text that is not Base64 or not a picture leaves the logo box empty.
+        const QByteArray::FromBase64Result decoded =
+            QByteArray::fromBase64Encoding(logo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QImage picture;
+        if (decoded && !decoded.decoded.isEmpty() && picture.loadFromData(decoded.decoded))
+            mainWindow->setLogo(picture);
+    }
+
+    QString music = settings.read(Key::Music);
+    if (music.isEmpty()) {
+        music = SettingValue::fromBool(false);
+        settings.write(Key::Music, music);
+    }
+    const QString working = settings.read(Key::Working);
+    const QString stop = settings.read(Key::Stop);
+    values.insert(Key::Working, working);
+    values.insert(Key::Stop, stop);
+    bool musicOn = false;
+    if (const std::optional<bool> wanted = SettingValue::toBool(music)) {
+        if (*wanted) {
+            musicOn = checkTuneFiles(messages, working, stop);
+            for (const QString &path : {stop, working}) {
+                if (!path.isEmpty() && !QFileInfo::exists(path)) {
+                    messages.warning(QStringLiteral("找不到音乐文件:") + path + QStringLiteral(",请重新设置"));
+                    musicOn = false;
+                }
+            }
+        }
+    } else {
+        errors.add(SettingsSchema::entry(Key::Music), music);
+    }
+    appearance.setMusicOn(musicOn);
+    return errors.error();
+}
+
+std::optional<StartupError> VelmoraApplication::Private::openTunes()
+{
+    const QString working = effective(Key::Working);
+    const QString stop = effective(Key::Stop);
+    if (!working.isEmpty())
+        mainWindow->rollingTune().open(working);
+    if (!stop.isEmpty())
+        mainWindow->finishTune().open(stop);
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::showMainWindow()
+{
+    startupWindow->hide();
+    mainWindow->show();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::showNotice()
+{
+    const QString stored = values.contains(Key::WXtip) ? effective(Key::WXtip) : settings.read(Key::WXtip);
+    const std::optional<qint32> wxtip = SettingValue::toInt(stored);
+    if (!wxtip) {
+        ConversionErrors errors;
+        errors.add(SettingsSchema::entry(Key::WXtip), stored);
+        return errors.error();
+    }
+    if (*wxtip != 1)
+        notice().showFromMenu();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::startUpdater()
+{
+    if (!checkUpdates)
+        return std::nullopt;
+    const QString updater = updaterPath(programFolder);
+    // A copy without the updater simply does not check.
+    if (QFileInfo(updater).isFile())
+        context.platform.processes->startDetached(updater, {MessageMeans::version(), QStringLiteral("notip")});
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::automaticLogin()
+{
+    if (autoLogin)
+        emit q->automaticLoginRequested();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::commandLineProject()
+{
+    if (!options.projectPath.isEmpty())
+        emit q->commandLineProjectRequested(options.projectPath);
+    return std::nullopt;
 }

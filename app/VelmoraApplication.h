@@ -18,6 +18,7 @@ struct LaunchOptions
 {
     QString dataDir;      // empty: the program's folder when writable, else the per-user data folder
     QString projectPath;  // the rest of the command line: a project to open after start-up
+    QString programFolder; // empty: the folder of the running program (updater, file association)
     std::optional<quint64> seed;   // tests pin the random source
     MessageBoxes *messageBoxes = nullptr;  // null: real message boxes
     const Clock *clock = nullptr;          // null: the wall clock
@@ -46,9 +47,16 @@ public:
 
 signals:
     void startupFinished();
+    // The program is to end at once (the start-up window or "退出" closed it).
     void quitRequested();
+    // Start-up hand-over points for the account and project work: the automatic login when
+    // "启动软件自动登陆账号" is ticked, and the project path given on the command line.
+    void automaticLoginRequested();
+    void commandLineProjectRequested(const QString &path);
 
 private:
+    void runNextStep();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -6,25 +6,49 @@
 
 namespace {
 
+qsizetype firstNonBlank(const QString &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line.at(i).isSpace())
+        ++i;
+    return i;
+}
+
 // Name inside "[...]"; a header without "]" takes the rest of the line.
 bool parseSectionHeader(const QString &line, QString *name)
 {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(u'['))
+    const qsizetype open = firstNonBlank(line);
+    if (open >= line.size() || line.at(open) != u'[')
         return false;
-    const qsizetype close = trimmed.indexOf(u']');
-    *name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+    const qsizetype close = line.indexOf(u']', open + 1);
+    *name = (close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1)).trimmed();
     return true;
 }
 
-bool parseKeyLine(const QString &line, QString *key, qsizetype *equals)
+bool isSectionHeader(const QString &line)
+{
+    const qsizetype open = firstNonBlank(line);
+    return open < line.size() && line.at(open) == u'[';
+}
+
+bool keyMatches(const QString &line, const QString &key)
 {
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
+    if (eq <= 0)
         return false;
-    *key = line.left(eq).trimmed();
-    *equals = eq;
-    return !key->isEmpty();
+    return QStringView(line).left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
+// A value is one line of the file: a line break inside it would split it and could forge
+// further keys or sections.
+QString singleLine(const QString &value)
+{
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString flat = value;
+    flat.remove(u'\r');
+    flat.remove(u'\n');
+    return flat;
 }
 
 QString cleanValue(QString value)
@@ -76,13 +100,14 @@ IniDocument::SectionSpan IniDocument::findSection(const QString &section) const
     SectionSpan span;
     QString name;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (!parseSectionHeader(m_lines.at(i), &name))
+        const QString &line = m_lines.at(i);
+        if (!isSectionHeader(line))
             continue;
         if (span.header >= 0) {
             span.end = i;
             return span;
         }
-        if (name.compare(section, Qt::CaseInsensitive) == 0)
+        if (parseSectionHeader(line, &name) && name.compare(section, Qt::CaseInsensitive) == 0)
             span.header = i;
     }
     if (span.header >= 0)
@@ -92,10 +117,8 @@ IniDocument::SectionSpan IniDocument::findSection(const QString &section) const
 
 int IniDocument::findKey(const SectionSpan &span, const QString &key) const
 {
-    QString name;
-    qsizetype equals = 0;
     for (int i = span.header + 1; i < span.end; ++i) {
-        if (parseKeyLine(m_lines.at(i), &name, &equals) && name.compare(key, Qt::CaseInsensitive) == 0)
+        if (keyMatches(m_lines.at(i), key))
             return i;
     }
     return -1;
@@ -119,8 +142,9 @@ bool IniDocument::contains(const QString &section, const QString &key) const
     return span.header >= 0 && findKey(span, key) >= 0;
 }
 
-void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
+void IniDocument::setValue(const QString &section, const QString &key, const QString &rawValue)
 {
+    const QString value = singleLine(rawValue);
     const SectionSpan span = findSection(section);
     if (span.header < 0) {
         m_lines.append(u'[' + section + u']');

@@ -1,17 +1,43 @@
 #pragma once
 
+#include "SettingsSchema.h"
+
+#include <QList>
 #include <QString>
 
-// settings-read and settings-write over the settings file. Nothing is cached.
+class IniDocument;
+
+// settings-read and settings-write over the settings file. Nothing is cached: every read goes
+// to the file and every write goes straight to it.
 class Settings
 {
 public:
+    struct Change
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+
     explicit Settings(const QString &path);
 
     const QString &path() const { return m_path; }
+    bool exists() const;
+
     QString read(const QString &section, const QString &key) const;
-    // False when the file could not be written (a read-only data folder, say).
+    // False when the file could not be written (a read-only data folder, say); the caller
+    // decides whether that matters.
     bool write(const QString &section, const QString &key, const QString &value) const;
+
+    // Under the key's reading spelling / its saving spelling.
+    QString read(SettingsSchema::Key key) const;
+    bool write(SettingsSchema::Key key, const QString &value) const;
+
+    // Many values with one read and one atomic save of the file. Nothing is written when the
+    // existing file cannot be read, so a failed read never turns into lost settings.
+    bool writeAll(const QList<Change> &changes, QString *error = nullptr) const;
+    // The whole file in one read, for callers that look at many keys at once.
+    bool load(IniDocument *document, QString *error = nullptr) const;
 
 private:
     QString m_path;

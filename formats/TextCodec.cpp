@@ -14,22 +14,64 @@ bool hasUtf8Bom(const QByteArray &bytes)
 {
     return bytes.startsWith("\xEF\xBB\xBF");
 }
+
+// Strict UTF-8 check that stops at the first bad byte: GBK text fails within its first
+// Chinese character, so large GBK files are not decoded twice.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int follow = 0;
+        char32_t min = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            follow = 1;
+            min = 0x80;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            follow = 2;
+            min = 0x800;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            follow = 3;
+            min = 0x10000;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        for (int i = 1; i <= follow; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += follow + 1;
+    }
+    return true;
+}
 } // namespace
 
 Encoding detect(const QByteArray &bytes)
 {
     if (hasUtf8Bom(bytes))
         return Encoding::Utf8;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString probe = utf8.decode(bytes);
-    Q_UNUSED(probe);
-    return utf8.hasError() ? Encoding::Gb18030 : Encoding::Utf8;
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
 }
 
 QString decode(const QByteArray &bytes)
 {
     if (detect(bytes) == Encoding::Utf8) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        // Default flags drop a leading BOM instead of turning it into a character.
+        QStringDecoder utf8(QStringDecoder::Utf8);
         return utf8.decode(bytes);
     }
     QStringDecoder gb(kGb18030);

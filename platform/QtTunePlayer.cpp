@@ -22,6 +22,10 @@ bool QtTunePlayer::open(const QString &path)
             if (status == QMediaPlayer::EndOfMedia)
                 emit finished();
         });
+        // A file that can't be decoded must not disturb the draw: the player just stays silent.
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &) {
+            m_player->stop();
+        });
     }
     m_fileName = path;
     m_player->setSource(QUrl::fromLocalFile(path));

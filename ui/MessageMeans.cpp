@@ -3,6 +3,7 @@
 #include "TipWindows.h"
 
 #include <QMessageBox>
+#include <QStringList>
 
 void QtMessageBoxes::warning(QWidget *parent, const QString &title, const QString &text)
 {
@@ -32,6 +33,19 @@ QString MessageMeans::version()
 QString MessageMeans::titleText()
 {
     return productName() + u' ' + version();
+}
+
+QString MessageMeans::clockTitle(const QDateTime &now)
+{
+    return titleText() + QStringLiteral("   ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString MessageMeans::errorReport(const QString &head, const QString &source, int number,
+                                  const QString &description)
+{
+    return QStringList{head, QString(), QStringLiteral("错误位置:") + source,
+                       QStringLiteral("错误代码:") + QString::number(number), QStringLiteral("错误描述:") + description}
+        .join(QStringLiteral("\r\n"));
 }
 
 MessageMeans::MessageMeans(MessageBoxes &boxes, QObject *parent)

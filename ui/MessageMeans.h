@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
     static QString productName();
     static QString version();
     static QString titleText();
+    // Title text, three blanks and "yyyy-MM-dd hh:mm:ss": the main window's caption.
+    static QString clockTitle(const QDateTime &now);
+    // The composite error report: a fixed first line, an empty line, then "错误位置:",
+    // "错误代码:" and "错误描述:" lines, separated by CR LF.
+    static QString errorReport(const QString &head, const QString &source, int number, const QString &description);
 
     explicit MessageMeans(MessageBoxes &boxes, QObject *parent = nullptr);
     ~MessageMeans() override;

@@ -123,7 +123,13 @@ bool FakeFileAssociation::registerProjectType(const QString &programPath, QStrin
 }
 
 TestApp::TestApp(const QString &dataDir, quint64 seed, const QString &projectPath)
+    : TestApp(TestAppOptions{dataDir, seed, projectPath, QString()})
 {
+}
+
+TestApp::TestApp(const TestAppOptions &testOptions)
+{
+    const QString &dataDir = testOptions.dataDir;
     if (dataDir.isEmpty()) {
         m_tempDir = std::make_unique<QTemporaryDir>();
         m_dataDir = m_tempDir->path();
@@ -132,8 +138,9 @@ TestApp::TestApp(const QString &dataDir, quint64 seed, const QString &projectPat
     }
     LaunchOptions options;
     options.dataDir = m_dataDir;
-    options.projectPath = projectPath;
-    options.seed = seed;
+    options.projectPath = testOptions.projectPath;
+    options.programFolder = testOptions.programFolder;
+    options.seed = testOptions.seed;
     options.messageBoxes = &boxes;
     options.clock = &clock;
     auto dialogsOwned = std::make_unique<ScriptedDialogs>();

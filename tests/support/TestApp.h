@@ -102,11 +102,20 @@ public:
     QDateTime value;
 };
 
+struct TestAppOptions
+{
+    QString dataDir;       // empty: a fresh temporary folder
+    quint64 seed = 12345;
+    QString projectPath;   // the command line's project path
+    QString programFolder; // empty: the test's own folder (no updater there)
+};
+
 class TestApp
 {
 public:
     // dataDir empty: a fresh temporary folder.
     explicit TestApp(const QString &dataDir = QString(), quint64 seed = 12345, const QString &projectPath = QString());
+    explicit TestApp(const TestAppOptions &options);
     ~TestApp();
 
     // Starts the program and waits until the start-up sequence has finished.
