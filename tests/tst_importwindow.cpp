@@ -86,7 +86,7 @@ private:
     std::unique_ptr<TestApp> m_app;
     QWidget *m_window = nullptr;
     QListWidget *m_files = nullptr;
-    QListWidget *m_names = nullptr;
+    QAbstractItemView *m_names = nullptr;
 };
 
 void TestImportWindow::init()
@@ -125,7 +125,7 @@ void TestImportWindow::openImportWindow()
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("导入姓名"));
     m_files = m_window->findChild<QListWidget *>(QStringLiteral("List1"));
-    m_names = m_window->findChild<QListWidget *>(QStringLiteral("List2"));
+    m_names = m_window->findChild<QAbstractItemView *>(QStringLiteral("List2"));
     QVERIFY(m_files);
     QVERIFY(m_names);
 }
@@ -139,10 +139,7 @@ void TestImportWindow::selectFile(const QString &name)
 
 QStringList TestImportWindow::names() const
 {
-    QStringList out;
-    for (int i = 0; i < m_names->count(); ++i)
-        out.append(m_names->item(i)->text());
-    return out;
+    return viewTexts(m_names);
 }
 
 void TestImportWindow::listsOnlyLibraryFiles()

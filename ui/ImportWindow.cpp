@@ -19,9 +19,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,10 +102,14 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     infoLayout->addLayout(buttons);
 
     auto *namesLabel = new QLabel(QStringLiteral("姓名名单:"), this);
-    m_list2 = new QListWidget(this);
+    // A plain string model: a class list of 100,000 names fills it at once.
+    m_names = new QStringListModel(this);
+    m_list2 = new QListView(this);
     m_list2->setObjectName(QStringLiteral("List2"));
     m_list2->setAccessibleName(QStringLiteral("姓名名单:"));
     m_list2->setUniformItemSizes(true);
+    m_list2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list2->setModel(m_names);
     namesLabel->setBuddy(m_list2);
 
     auto *filesColumn = new QVBoxLayout;
@@ -143,7 +149,7 @@ void ImportWindow::Loadfilelist()
 {
     m_filling = true;
     m_list1->clear();
-    m_list2->clear();
+    m_names->setStringList({});
     m_combo1->clear();
     m_filling = false;
     clearInformation();
@@ -153,11 +159,7 @@ void ImportWindow::Loadfilelist()
 
 QStringList ImportWindow::names() const
 {
-    QStringList out;
-    out.reserve(m_list2->count());
-    for (int i = 0; i < m_list2->count(); ++i)
-        out.append(m_list2->item(i)->text());
-    return out;
+    return m_names->stringList();
 }
 
 QString ImportWindow::selectedEntry() const
@@ -187,14 +189,13 @@ void ImportWindow::showInformation(const QString &entry, const QString &path)
 
 void ImportWindow::setNames(const QStringList &names)
 {
-    m_list2->clear();
-    m_list2->addItems(names);
+    m_names->setStringList(names);
     updateCount();
 }
 
 void ImportWindow::updateCount()
 {
-    m_count->setText(QString::number(m_list2->count()));
+    m_count->setText(QString::number(m_names->rowCount()));
 }
 
 void ImportWindow::setWorkbookChooserVisible(bool visible)
@@ -269,7 +270,7 @@ void ImportWindow::readSelectedFile()
 void ImportWindow::loadbook(const QString &path)
 {
     m_filling = true;
-    m_list2->clear();
+    m_names->setStringList({});
     m_combo1->clear();
     m_filling = false;
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
@@ -294,14 +295,14 @@ void ImportWindow::loadbook(const QString &path)
 void ImportWindow::readWorksheet()
 {
     m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
-    m_list2->clear();
+    m_names->setStringList({});
     const QString path = libraryPath(m_fileName->text());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
     const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_combo1->currentText());
     if (result.error) {
         // The names read before the failure stay, as they do when names are added one by one.
         if (!mixOn())
-            m_list2->addItems(result.names);
+            m_names->setStringList(result.names);
         updateCount();
         warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"),
                       result.error->source, result.error->code, result.error->description);

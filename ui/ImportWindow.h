@@ -6,8 +6,10 @@ struct AppContext;
 class NameReceiver;
 class QComboBox;
 class QLabel;
+class QListView;
 class QListWidget;
 class QPushButton;
+class QStringListModel;
 
 // The name-file import window `Frmdao` ("导入姓名"): lists the name-file library, reads one file
 // into the names list and hands the names to a receiver. Closing it hides it.
@@ -59,7 +61,8 @@ private:
     bool m_filling = false;
 
     QListWidget *m_list1 = nullptr;
-    QListWidget *m_list2 = nullptr;
+    QListView *m_list2 = nullptr;
+    QStringListModel *m_names = nullptr;
     QComboBox *m_combo1 = nullptr;
     QLabel *m_sheetLabel = nullptr;
     QLabel *m_fileName = nullptr;
