@@ -1,0 +1,105 @@
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsFixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("lines");
+        // GBK as written by iconv, with CR LF, a lone CR, LF and no final line end.
+        QTest::addRow("gbk") << "codec_gbk.txt" << QStringList{"张三", "李四", "王五", "赵六"};
+        QTest::addRow("utf8 with BOM") << "codec_utf8_bom.txt" << QStringList{"张三", "李四"};
+        QTest::addRow("utf8 without BOM") << "codec_utf8.txt" << QStringList{"张三", "李四"};
+    }
+
+    void readsFixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, lines);
+        const TextCodec::ReadResult read = TextCodec::readFile(QStringLiteral(VELMORA_TEST_DATA "/") + file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(TextCodec::splitLines(read.text), lines);
+    }
+
+    void detectsEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addRow("ascii") << QByteArray("abc=1") << int(TextCodec::Encoding::Utf8);
+        QTest::addRow("utf8") << QStringLiteral("中文").toUtf8() << int(TextCodec::Encoding::Utf8);
+        QTest::addRow("gbk") << QByteArray("\xD6\xD0\xCE\xC4") << int(TextCodec::Encoding::Gb18030);
+        QTest::addRow("overlong utf8") << QByteArray("\xC0\xAF") << int(TextCodec::Encoding::Gb18030);
+        QTest::addRow("truncated utf8") << QByteArray("a\xE4\xB8") << int(TextCodec::Encoding::Gb18030);
+        QTest::addRow("surrogate in utf8") << QByteArray("\xED\xA0\x80") << int(TextCodec::Encoding::Gb18030);
+    }
+
+    void detectsEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QCOMPARE(int(TextCodec::detect(bytes)), encoding);
+    }
+
+    void writesGb18030WithCrLfAndKeepsCharactersOutsideGbk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        // U+20BB7 and an emoji have no GBK code; GB18030 still holds them.
+        const QStringList lines{QStringLiteral("张三"), QStringLiteral("𠮷野家😀"), QString()};
+        QVERIFY(TextCodec::writeFile(path, TextCodec::joinLines(lines)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xD5\xC5\xC8\xFD\r\n")); // "张三" in GBK
+        QVERIFY(bytes.endsWith("\r\n\r\n"));
+        QCOMPARE(TextCodec::detect(bytes), TextCodec::Encoding::Gb18030);
+
+        const TextCodec::ReadResult read = TextCodec::readFile(path);
+        QVERIFY(read.ok);
+        QCOMPARE(TextCodec::splitLines(read.text), lines);
+    }
+
+    void appendsAndReportsFailures()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        QVERIFY(TextCodec::appendToFile(path, QStringLiteral("一\r\n")));
+        QVERIFY(TextCodec::appendToFile(path, QStringLiteral("二\r\n")));
+        QCOMPARE(TextCodec::readFile(path).text, QStringLiteral("一\r\n二\r\n"));
+
+        QString error;
+        const QString nowhere = dir.filePath(QStringLiteral("missing/folder/x.txt"));
+        QVERIFY(!TextCodec::writeFile(nowhere, QStringLiteral("x"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!TextCodec::readFile(nowhere).ok);
+    }
+
+    void splitsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("empty") << QString() << QStringList{};
+        QTest::addRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
+        QTest::addRow("lone cr") << "a\rb" << QStringList{"a", "b"};
+        QTest::addRow("cr cr lf") << "a\r\r\nb" << QStringList{"a", "", "b"};
+        QTest::addRow("blank lines kept") << "\n\na" << QStringList{"", "", "a"};
+    }
+
+    void splitsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(TextCodec::splitLines(text), lines);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"
