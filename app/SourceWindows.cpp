@@ -90,7 +90,10 @@ UnlockWindow &SourceWindows::unlockWindow()
 
 void SourceWindows::loadSettingsWindow()
 {
-    settingsWindow().loadSettings();
+    if (m_settingsWindow)
+        m_settingsWindow->loadSettings();
+    else
+        settingsWindow(); // loads its fields when created
 }
 
 void SourceWindows::applyStoredLock()

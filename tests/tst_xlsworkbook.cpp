@@ -47,6 +47,9 @@ void TestXlsWorkbook::readsColumnA_data()
     QTest::addRow("first sheet only column B") << fixture("onlyb.xls") << QStringLiteral("Sheet1") << QStringList();
     QTest::addRow("second sheet") << fixture("onlyb.xls") << QStringLiteral("Sheet2")
                                   << QStringList{QStringLiteral("丙"), QStringLiteral("丁")};
+    // The used range starts at row 3; its last rows are read all the same.
+    QTest::addRow("names start below row 1") << fixture("onlyb.xls") << QStringLiteral("Sheet3")
+                                             << QStringList{QStringLiteral("戊"), QStringLiteral("己"), QStringLiteral("庚")};
 }
 
 void TestXlsWorkbook::readsColumnA()
@@ -62,17 +65,21 @@ void TestXlsWorkbook::readsColumnA()
 void TestXlsWorkbook::brokenWorkbooksGiveErrors_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addRow("corrupt") << fixture("corrupt.xls");
-    QTest::addRow("text file") << fixture("names-utf8.txt");
-    QTest::addRow("missing") << fixture("missing.xls");
+    QTest::addColumn<QString>("says");
+    QTest::addRow("corrupt") << fixture("corrupt.xls") << QString();
+    QTest::addRow("password-protected") << fixture("protected.xls") << QStringLiteral("密码");
+    QTest::addRow("text file") << fixture("names-utf8.txt") << QString();
+    QTest::addRow("missing") << fixture("missing.xls") << QString();
 }
 
 void TestXlsWorkbook::brokenWorkbooksGiveErrors()
 {
     QFETCH(QString, file);
+    QFETCH(QString, says);
     const XlsWorkbook::SheetsResult sheets = XlsWorkbook::sheetNames(file);
     QVERIFY(sheets.error);
     QVERIFY(!sheets.error->description.isEmpty());
+    QVERIFY2(sheets.error->description.contains(says), qPrintable(sheets.error->description));
     QVERIFY(!sheets.error->source.isEmpty());
     QVERIFY(sheets.error->code != 0);
     QVERIFY(XlsWorkbook::readNames(file, QStringLiteral("一班")).error);

@@ -2,8 +2,11 @@
 # Writes the workbook fixtures of the name-file tests with xlwt (Debian: python3-xlwt):
 #   names.xls      sheet "一班": names, a number, a decimal, blank and space-only cells in column A;
 #                  sheet "二班": data only in column B.
-#   onlyb.xls      first sheet with data only in column B, second sheet with two names.
+#   onlyb.xls      first sheet with data only in column B, second sheet with two names,
+#                  also a third sheet whose names start at row 3.
 #   corrupt.xls    the first half of names.xls with its middle overwritten.
+#   protected.xls  names.xls marked as encrypted: its WRITEACCESS record turned into a FILEPASS
+#                  record of the same length, as a password-protected workbook carries.
 # Run from this folder: /usr/bin/python3 make_xls.py
 import xlwt
 
@@ -30,6 +33,9 @@ def only_b_book():
     second = book.add_sheet("Sheet2")
     second.write(0, 0, "丙")
     second.write(1, 0, "丁")
+    third = book.add_sheet("Sheet3")
+    for row, name in [(2, "戊"), (3, "己"), (4, "庚")]:
+        third.write(row, 0, name)
     return book
 
 
@@ -42,4 +48,12 @@ half = len(data) // 2
 data = data[:half]
 data[512:1024] = b"\xff" * 512
 with open("corrupt.xls", "wb") as f:
+    f.write(data)
+
+with open("names.xls", "rb") as f:
+    data = bytearray(f.read())
+at = data.find(b"\x5c\x00\x70\x00")  # WRITEACCESS, 112 bytes
+assert at > 0
+data[at:at + 2] = b"\x2f\x00"        # FILEPASS
+with open("protected.xls", "wb") as f:
     f.write(data)
