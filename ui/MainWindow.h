@@ -74,6 +74,7 @@ public:
     void toggle();
     DrawKind drawKind() const { return m_kind; }
     DrawPool &pool() { return *m_pool; }
+    const DrawCycle &cycle() const { return *m_cycle; }
     const DrawPool &pool() const { return *m_pool; }
     // The colour of the rolling display, 0x00BBGGRR.
     quint32 displayColor() const { return m_displayColor; }
