@@ -500,8 +500,11 @@ private slots:
     {
         Session s;
         s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        auto *rolling = qobject_cast<FakeTunePlayer *>(&s.form->rollingTune());
         s.start()->click();
+        rolling->commands.clear();
         s.get<QRadioButton>("optNumber")->click();
+        QCOMPARE(rolling->commands, QStringList({"stop"})); // the roll is over, so is its tune
         QCOMPARE(s.display()->text(), QStringLiteral("------"));
         QVERIFY(!s.start()->isEnabled());
         QVERIFY(s.confirm()->isEnabled());

@@ -642,6 +642,14 @@ void MainWindow::setDisplayColor(quint32 color)
     m_label1->setPalette(palette);
 }
 
+void MainWindow::endRoll()
+{
+    // A roll ended without a result takes its tune with it.
+    if (m_cycle->rolling())
+        m_rollingTune->stop();
+    m_cycle->stopRolling();
+}
+
 void MainWindow::rollingTuneFinished()
 {
     if (!m_cycle->rolling())
@@ -655,10 +663,8 @@ void MainWindow::rollingTuneFinished()
 void MainWindow::switchKind(DrawKind kind)
 {
     m_kind = kind;
-    m_cycle->stopRolling();
+    endRoll();
     m_flashTimer.stop();
-    // The roll is over, so is its tune.
-    m_rollingTune->stop();
     m_cycle->setDisplay(QStringLiteral("------"));
     if (kind == DrawKind::Question)
         setDisplayColor(m_context.appearance.rollingColor());
@@ -709,8 +715,8 @@ void MainWindow::confirmRange()
     }
     m_pool->clear();
     m_pool->appendCandidates(range.entries);
+    endRoll();
     m_cycle->enterIdle();
-    m_rollingTune->stop();
     m_flashTimer.stop();
     refreshDisplay();
     m_batchFrame->setBatchStartEnabled(true);
@@ -723,8 +729,8 @@ void MainWindow::receiveNames(const QStringList &names, const QString &source)
     m_pool->clear();
     m_pool->appendCandidates(names);
     m_text15->setText(source);
+    endRoll();
     m_cycle->enterIdle();
-    m_rollingTune->stop();
     m_flashTimer.stop();
     refreshDisplay();
     m_batchFrame->setBatchStartEnabled(true);
@@ -741,8 +747,7 @@ void MainWindow::importQuestionsClicked()
     for (QTextEdit *area : {m_richTextBox1, m_richTextBox2, m_richTextBox3})
         area->hide();
     m_cycle->setStartEnabled(false);
-    m_cycle->stopRolling();
-    m_rollingTune->stop();
+    endRoll();
     m_flashTimer.stop();
     refreshDisplay();
     setKeyboardHandling(true);
@@ -921,8 +926,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_cycle->setDisplay(QStringLiteral("正在退出..."));
-    m_cycle->stopRolling();
-    m_rollingTune->stop();
+    endRoll();
     refreshDisplay();
     event->accept();
     emit exitRequested();

@@ -119,6 +119,7 @@ private:
     void resetQuestionPanel();
     void writeHistory(const QString &display);
     void showHistoryWindow();
+    void endRoll();
     void rollingTuneFinished();
 
     AppContext &m_context;
