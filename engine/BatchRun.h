@@ -7,7 +7,7 @@
 class Clock;
 class UnattendedDraw;
 
-// The per-line rule of the result texts: a counter decides whether a result is followed by
+// The per-line rule of the result texts: a counter (`hgshu`) decides whether a result is followed by
 // four spaces or by CR LF. It starts at the per-line value with its fraction (2.5 gives a first
 // line of three) and is reset to the whole part.
 class PerLineLayout
