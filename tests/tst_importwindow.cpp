@@ -301,20 +301,28 @@ void TestImportWindow::handOverFillsTheMainWindow()
     setMix(QStringLiteral("0"));
     QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("班.txt")), "甲\r\n乙\r\n丙\r\n"));
     auto *main = qobject_cast<MainWindow *>(m_app->window(QStringLiteral("Form1")));
-    main->receiveNames({QStringLiteral("旧")}, QStringLiteral("旧.txt"));
+    QPushButton *batchStart = buttonWithText(main, QStringLiteral("开始抽取"));
+    QVERIFY(batchStart);
+    QVERIFY(!batchStart->isEnabled());
+    auto *shield = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"));
+    QVERIFY(shield);
+    // Something in both lists beforehand: one old name drawn into the shield list.
+    main->receiveNames({QStringLiteral("旧一"), QStringLiteral("旧二")}, QStringLiteral("旧.txt"));
+    main->pressStart();
+    main->pressConfirm();
+    QTRY_COMPARE_WITH_TIMEOUT(shield->model()->rowCount(), 1, 2000);
     openImportWindow();
     selectFile(QStringLiteral("班.txt"));
     buttonWithText(m_window, QStringLiteral("导入已读取的姓名"))->click();
     QVERIFY(!m_window->isVisible());
 
     auto *candidates = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List1"));
-    auto *shield = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"));
     QVERIFY(candidates);
-    QVERIFY(shield);
     QCOMPARE(viewTexts(candidates), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     QCOMPARE(viewTexts(shield), QStringList());
     QCOMPARE(static_cast<DrawDriver *>(main)->nameSource(), QStringLiteral("班.txt"));
     QVERIFY(m_app->child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine"))->isEnabled());
+    QVERIFY(batchStart->isEnabled());
 }
 
 void TestImportWindow::copyInNeverOverwrites()
