@@ -243,6 +243,22 @@ private slots:
         QCOMPARE(s.historyFile(), QStringLiteral("2026/1/5 9:03:07  抽到数字  :") + result + QStringLiteral("\r\n"));
     }
 
+    void aHistoryLineThatCannotBeWrittenDoesNotDisturbTheDraw()
+    {
+        Session s;
+        const QString folder = DataPaths(s.app.dataDir()).historyFolder();
+        QDir(folder).removeRecursively();
+        QFile blocker(folder); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        s.start()->click();
+        s.confirm()->click();
+        QCOMPARE(s.shields(), QStringList({s.form->displayText()}));
+        QVERIFY(s.start()->isEnabled());
+        QVERIFY(s.app.boxes.warnings.isEmpty());
+    }
+
     void rangeInputs_data()
     {
         QTest::addColumn<QString>("step");

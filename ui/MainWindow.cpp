@@ -204,7 +204,8 @@ void MainWindow::buildControls()
     m_displayBox->installEventFilter(this);
     m_label1 = new QLabel(QStringLiteral("------"), m_displayBox);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setAccessibleName(QStringLiteral("滚动显示"));
+    // Its name is the text it shows, so assistive technology reads out the draw itself.
+    m_label1->setAccessibleDescription(QStringLiteral("滚动显示"));
     QFont displayFont = m_label1->font();
     displayFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
     displayFont.setPointSize(72);
