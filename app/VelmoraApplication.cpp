@@ -265,6 +265,11 @@ bool VelmoraApplication::isStarted() const
     return d->started;
 }
 
+AppContext &VelmoraApplication::context()
+{
+    return d->context;
+}
+
 QWidget *VelmoraApplication::window(const QString &objectName) const
 {
     // Every window of the run is a top-level widget, whether created at start-up or on first use.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+struct AppContext;
 class Clock;
 class MessageBoxes;
 class QWidget;
@@ -41,6 +42,9 @@ public:
     // Shows the start-up window and runs the start-up sequence; startupFinished() follows.
     void start();
     bool isStarted() const;
+
+    // The services this run's windows share (settings, live draw look, platform...).
+    AppContext &context();
 
     // A window of this run by its object name ("Form1", "Form8", "Tip"...), or null.
     QWidget *window(const QString &objectName) const;
