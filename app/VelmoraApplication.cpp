@@ -148,6 +148,7 @@ struct VelmoraApplication::Private
     std::optional<StartupError> startUpdater();
     std::optional<StartupError> automaticLogin();
     std::optional<StartupError> commandLineProject();
+    void fillLoginWindow();
 
     // The value start-up works with: what the file holds, or the default it filled in even
     // when the file could not take it.
@@ -397,8 +398,14 @@ std::optional<StartupError> VelmoraApplication::Private::loadSettings()
     convertInt(Key::FloatOpacity);
 
     sourceWindows->loadSettingsWindow();
-    // The login window takes User Username and User Password here once it exists.
+    fillLoginWindow();
     return errors.error();
+}
+
+void VelmoraApplication::Private::fillLoginWindow()
+{
+    // The login window takes User Username and User Password here once the account work
+    // brings it; nothing else at start-up needs them.
 }
 
 std::optional<StartupError> VelmoraApplication::Private::applyLock()
