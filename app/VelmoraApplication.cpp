@@ -150,9 +150,9 @@ struct VelmoraApplication::Private
     std::optional<StartupError> commandLineProject();
     void fillLoginWindow();
 
-    // The value start-up works with: what the file holds, or the default it filled in even
-    // when the file could not take it.
-    QString effective(Key key) const { return values.value(key); }
+    // The value start-up works with: what the file holds, else the default, whether or not the
+    // file could take it.
+    QString effective(Key key) const;
     NoticeWindow &notice();
 
     VelmoraApplication *q = nullptr;
@@ -280,6 +280,14 @@ QWidget *VelmoraApplication::window(const QString &objectName) const
             return w;
     }
     return nullptr;
+}
+
+QString VelmoraApplication::Private::effective(Key key) const
+{
+    const QString value = values.value(key);
+    if (!value.isEmpty())
+        return value;
+    return SettingsSchema::entry(key).defaultValue.value_or(QString());
 }
 
 NoticeWindow &VelmoraApplication::Private::notice()
@@ -483,7 +491,7 @@ std::optional<StartupError> VelmoraApplication::Private::showMainWindow()
 
 std::optional<StartupError> VelmoraApplication::Private::showNotice()
 {
-    const QString stored = values.contains(Key::WXtip) ? effective(Key::WXtip) : settings.read(Key::WXtip);
+    const QString stored = effective(Key::WXtip);
     const std::optional<qint32> wxtip = SettingValue::toInt(stored);
     if (!wxtip) {
         ConversionErrors errors;

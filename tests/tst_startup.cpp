@@ -205,6 +205,19 @@ private slots:
         QCOMPARE(app.app().context().appearance.rollingColor(), 255u);
     }
 
+    void unreadableSettingsFileIsReportedOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("qelvo.cgj")));
+        TestApp app(dir.path());
+        QVERIFY(app.start());
+        QCOMPARE(app.boxes.warnings.size(), 1);
+        QVERIFY(app.boxes.warnings.first().contains(QStringLiteral("错误位置:qelvo.cgj\r\n错误代码:75")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("qelvo.cgj"))).isDir());
+        QVERIFY(app.window(QStringLiteral("Form1"))->isVisible());
+        QVERIFY(app.window(QStringLiteral("Form2"))->isVisible());
+    }
+
     void musicCheckAtStartup_data()
     {
         QTest::addColumn<bool>("workingExists");
