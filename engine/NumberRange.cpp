@@ -1,5 +1,7 @@
 #include "NumberRange.h"
 
+#include "TypedNumber.h"
+
 #include <cmath>
 
 namespace NumberRange {
@@ -22,49 +24,6 @@ bool keyAllowed(const QString &typedText)
     const QChar c = typedText.at(0);
     // Tab moves the focus before any field sees it as typing.
     return isAsciiDigit(c) || c == u'\b' || c == u'\t';
-}
-
-double leadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
-        ++i;
-    const qsizetype begin = i;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && isAsciiDigit(text.at(i))) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == u'.') {
-        ++i;
-        while (i < n && isAsciiDigit(text.at(i))) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    qsizetype end = i;
-    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < n && isAsciiDigit(text.at(j))) {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            end = j;
-    }
-    bool ok = false;
-    const double value = QStringView(text).mid(begin, end - begin).toDouble(&ok);
-    if (!ok || std::isnan(value))
-        return 0.0;
-    return value;
 }
 
 qint64 roundHalfEven(double value)
@@ -108,8 +67,8 @@ Result build(qint64 start, qint64 end, qint64 step)
 
 Result build(const QString &start, const QString &end, const QString &step)
 {
-    return build(roundHalfEven(leadingNumber(start)), roundHalfEven(leadingNumber(end)),
-                 roundHalfEven(leadingNumber(step)));
+    return build(roundHalfEven(TypedNumber::value(start)), roundHalfEven(TypedNumber::value(end)),
+                 roundHalfEven(TypedNumber::value(step)));
 }
 
 QString zeroStepMessage()

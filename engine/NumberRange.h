@@ -27,10 +27,6 @@ struct Result
 // type no text (cursor keys); the text is what the key press would type.
 bool keyAllowed(const QString &typedText);
 
-// The leading numeric part of a text: optional blanks, sign, digits, fraction and exponent.
-// Empty or non-numeric text reads as 0.
-double leadingNumber(const QString &text);
-
 // The nearest integer, halves to the even neighbour; clamped to +-2^53 so the range arithmetic
 // can never overflow.
 qint64 roundHalfEven(double value);

@@ -26,14 +26,16 @@ std::optional<quint32> DesktopDialogs::chooseColor(QWidget *parent, quint32 init
     return quint32(chosen.red()) | (quint32(chosen.green()) << 8) | (quint32(chosen.blue()) << 16);
 }
 
-bool DesktopDialogs::printText(QWidget *parent, const QString &text)
+Dialogs::PrintOutcome DesktopDialogs::printText(QWidget *parent, const QString &text)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return PrintOutcome::Cancelled;
+    if (!printer.isValid())
+        return PrintOutcome::Failed;
     QTextDocument document;
     document.setPlainText(text);
     document.print(&printer);
-    return true;
+    return printer.printerState() == QPrinter::Error ? PrintOutcome::Failed : PrintOutcome::Printed;
 }

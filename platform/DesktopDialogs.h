@@ -8,5 +8,5 @@ public:
     QString openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     std::optional<quint32> chooseColor(QWidget *parent, quint32 initial) override;
-    bool printText(QWidget *parent, const QString &text) override;
+    PrintOutcome printText(QWidget *parent, const QString &text) override;
 };

@@ -470,6 +470,20 @@ private slots:
                  QStringList{winningList ? QStringLiteral("中奖\r\n名单") : QStringLiteral("批量\r\n结果")});
     }
 
+    void printFailureWarnsAndCancelStaysSilent()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        s.frame->setBatchResultText(QStringLiteral("批量"));
+        s.app.dialogs->printOutcome = Dialogs::PrintOutcome::Cancelled;
+        s.click("print");
+        QVERIFY(s.app.boxes.warnings.isEmpty());
+        s.app.dialogs->printOutcome = Dialogs::PrintOutcome::Failed;
+        s.click("print");
+        QCOMPARE(s.app.boxes.warnings, QStringList{QStringLiteral("打印结果时出现错误,请稍候重试")});
+        QVERIFY(s.app.dialogs->printed.isEmpty());
+    }
+
     void save_data()
     {
         QTest::addColumn<QString>("typed");

@@ -109,6 +109,10 @@ private slots:
         QTest::addRow("dot only") << "." << 0.0;
         QTest::addRow("incomplete exponent") << "1e" << 1.0;
         QTest::addRow("leading dot") << ".5" << 0.5;
+        QTest::addRow("digits then letters") << "12abc" << 12.0;
+        QTest::addRow("blanks, sign, fraction") << "  -3.5x" << -3.5;
+        QTest::addRow("exponent") << "1e3" << 1000.0;
+        QTest::addRow("plus") << "+7" << 7.0;
     }
     void typedNumber()
     {

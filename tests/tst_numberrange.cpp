@@ -106,27 +106,6 @@ private slots:
         QCOMPARE(NumberRange::roundHalfEven(value), rounded);
     }
 
-    void leadingNumber_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::addRow("digits then letters") << "12abc" << 12.0;
-        QTest::addRow("blanks, sign, fraction") << "  -3.5x" << -3.5;
-        QTest::addRow("empty") << "" << 0.0;
-        QTest::addRow("letters") << "abc" << 0.0;
-        QTest::addRow("exponent") << "1e3" << 1000.0;
-        QTest::addRow("lone point") << "." << 0.0;
-        QTest::addRow("plus") << "+7" << 7.0;
-        QTest::addRow("dangling exponent") << "5e" << 5.0;
-    }
-
-    void leadingNumber()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(NumberRange::leadingNumber(text), value);
-    }
-
     void keyFilter_data()
     {
         QTest::addColumn<QString>("typed");

@@ -103,6 +103,8 @@ private slots:
     void showPassword();
     void lockSurvivesRestartAndUnlocks();
     void legacyPlainPasswordUnlocks();
+    void unreadableValuesSurviveASave();
+    void musicSwitchFollowsStartUp();
 
 private:
     QWidget *openSettings(TestApp &app);
@@ -415,6 +417,55 @@ void TestSettingsWindow::legacyPlainPasswordUnlocks()
     const QString now = stored.read(kLock, QStringLiteral("Password"));
     QVERIFY(PasswordHash::isHashed(now));
     QVERIFY(PasswordHash::verify(QStringLiteral("老密码"), now));
+}
+
+void TestSettingsWindow::unreadableValuesSurviveASave()
+{
+    m_app.reset();
+    QTemporaryDir data;
+    {
+        TestApp first(data.path());
+        QVERIFY(first.start());
+    }
+    const Settings stored(QDir(data.path()).filePath(QStringLiteral("qelvo.cgj")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("StopC"), QStringLiteral("yellowish")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("VCheck"), QStringLiteral("yes")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("Mix"), QStringLiteral("maybe")));
+
+    TestApp app(data.path());
+    QVERIFY(app.start());
+    QWidget *window = openSettings(app);
+    QVERIFY(window);
+    // The operator sets one of the unreadable options; the others stay as they were stored.
+    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->click();
+    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QCOMPARE(app.boxes.informations.size(), 1);
+    QCOMPARE(stored.read(kSystem, QStringLiteral("StopC")), QStringLiteral("yellowish"));
+    QCOMPARE(stored.read(kSystem, QStringLiteral("VCheck")), QStringLiteral("yes"));
+    const QString mix = stored.read(kSystem, QStringLiteral("Mix"));
+    QVERIFY2(mix == u"0" || mix == u"1", qPrintable(mix));
+    QCOMPARE(stored.read(kSystem, QStringLiteral("WorkingC")), QStringLiteral("255"));
+}
+
+void TestSettingsWindow::musicSwitchFollowsStartUp()
+{
+    m_app.reset();
+    QTemporaryDir data;
+    {
+        TestApp first(data.path());
+        QVERIFY(first.start());
+    }
+    const Settings stored(QDir(data.path()).filePath(QStringLiteral("qelvo.cgj")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("Music"), QStringLiteral("True")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("Working"), data.filePath(QStringLiteral("gone.mp3"))));
+    QVERIFY(stored.write(kSystem, QStringLiteral("Stop"), data.filePath(QStringLiteral("gone too.mp3"))));
+
+    TestApp app(data.path());
+    QVERIFY(app.start());
+    QWidget *window = openSettings(app);
+    QVERIFY(window);
+    QVERIFY(withText<QRadioButton>(window, QStringLiteral("关闭"))->isChecked());
+    QVERIFY(!withText<QRadioButton>(window, QStringLiteral("开启"))->isChecked());
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -578,8 +578,9 @@ void BatchFrame::saveResult(bool asDoc)
 void BatchFrame::printResult()
 {
     const QString text = function() == Function::Batch ? m_batch->text() : m_winning->text();
-    // printText() reports a cancelled dialog and a failed job alike; a cancel must stay silent.
-    m_context.platform.dialogs->printText(window(), text);
+    // A cancelled print dialog stays silent; only a failed job is reported.
+    if (m_context.platform.dialogs->printText(window(), text) == Dialogs::PrintOutcome::Failed)
+        m_context.messages.warning(QStringLiteral("打印结果时出现错误,请稍候重试"));
 }
 
 QString BatchFrame::batchResultText() const

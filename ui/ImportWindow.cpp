@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "Settings.h"
 #include "ShuffledOrder.h"
+#include "TypedNumber.h"
 #include "XlsWorkbook.h"
 
 #include <QComboBox>
@@ -38,17 +39,6 @@ QLabel *valueLabel(const QString &objectName, const QString &caption, QWidget *p
     return label;
 }
 
-// The operator types numbers as text; the leading numeric part counts, like the rest of the program.
-int leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
-        ++end;
-    while (end < t.size() && t.at(end).isDigit())
-        ++end;
-    return t.left(end).toInt();
-}
 } // namespace
 
 ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
@@ -206,7 +196,7 @@ void ImportWindow::setWorkbookChooserVisible(bool visible)
 
 bool ImportWindow::mixOn() const
 {
-    return leadingNumber(m_context.settings.read(QStringLiteral("System"), QStringLiteral("Mix"))) != 0;
+    return TypedNumber::value(m_context.settings.read(QStringLiteral("System"), QStringLiteral("Mix"))) != 0;
 }
 
 QStringList ImportWindow::mixed(const QStringList &names) const

@@ -14,6 +14,7 @@
 #include "NumberRange.h"
 #include "Platform.h"
 #include "ProtectWindow.h"
+#include "TypedNumber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -322,12 +323,12 @@ void MainWindow::buildControls()
         fieldRow->addWidget(button);
     fieldRow->addStretch(1);
     connect(m_command8, &QPushButton::clicked, this, [this] {
-        m_text7->setText(plainNumber(NumberRange::leadingNumber(m_text7->text())
-                                     + NumberRange::leadingNumber(m_text6->text())));
+        m_text7->setText(plainNumber(TypedNumber::value(m_text7->text())
+                                     + TypedNumber::value(m_text6->text())));
     });
     connect(m_command9, &QPushButton::clicked, this, [this] {
-        m_text7->setText(plainNumber(NumberRange::leadingNumber(m_text7->text())
-                                     - NumberRange::leadingNumber(m_text6->text())));
+        m_text7->setText(plainNumber(TypedNumber::value(m_text7->text())
+                                     - TypedNumber::value(m_text6->text())));
     });
     connect(command10, &QPushButton::clicked, this, [this] { m_text7->setText(QStringLiteral("0")); });
     connect(m_command11, &QPushButton::clicked, this, [this] {

@@ -17,45 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <tuple>
+#include <utility>
+
+using SettingsSchema::Key;
 
 namespace {
-const QString kSystem = QStringLiteral("System");
-const QString kUser = QStringLiteral("User");
-const QString kLock = QStringLiteral("SystemLock");
-
-// Leading numeric part; empty or non-numeric text reads as 0.
-qint64 leadingNumber(const QString &text, bool *found = nullptr)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
-        ++end;
-    const qsizetype digits = end;
-    while (end < t.size() && t.at(end).isDigit())
-        ++end;
-    if (found)
-        *found = end > digits;
-    return t.left(end).toLongLong();
-}
-
-quint32 colorValue(const QString &text, quint32 fallback)
-{
-    bool found = false;
-    const qint64 value = leadingNumber(text, &found);
-    return found ? static_cast<quint32>(value) : fallback;
-}
-
-bool switchValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    return leadingNumber(t) != 0;
-}
-
 QString checkText(const QCheckBox *box)
 {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -153,6 +122,7 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
                             &SettingsWindow::chooseWorkingTune);
     m_stopTune = addTune(2, QStringLiteral("抽取完毕时:"), QStringLiteral("txtStop"), &SettingsWindow::chooseStopTune);
     connect(m_musicOn, &QRadioButton::clicked, this, &SettingsWindow::musicOnClicked);
+    connect(m_musicOff, &QRadioButton::clicked, this, [this] { m_unreadable.remove(Key::Music); });
     connect(m_musicOff, &QRadioButton::toggled, this, [this](bool off) {
         if (off)
             m_context.appearance.setMusicOn(false);
@@ -161,16 +131,17 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     // "其他设置"
     auto *other = new QGroupBox(QStringLiteral("其他设置"), this);
     auto *otherLayout = new QVBoxLayout(other);
-    auto addCheck = [&](const QString &caption) {
+    auto addCheck = [&](const QString &caption, Key key) {
         auto *box = new QCheckBox(caption, other);
         otherLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this, key] { m_unreadable.remove(key); });
         return box;
     };
-    m_vCheck = addCheck(QStringLiteral("启动软件时检查更新"));
-    m_aLogin = addCheck(QStringLiteral("启动软件自动登陆账号"));
-    m_mix = addCheck(QStringLiteral("导入姓名时打乱顺序"));
-    m_hideLogin = addCheck(QStringLiteral("隐藏主界面账号按钮"));
-    m_ownBackground = addCheck(QStringLiteral("使用自定义全屏背景"));
+    m_vCheck = addCheck(QStringLiteral("启动软件时检查更新"), Key::VCheck);
+    m_aLogin = addCheck(QStringLiteral("启动软件自动登陆账号"), Key::ALogin);
+    m_mix = addCheck(QStringLiteral("导入姓名时打乱顺序"), Key::Mix);
+    m_hideLogin = addCheck(QStringLiteral("隐藏主界面账号按钮"), Key::HideLoginButton);
+    m_ownBackground = addCheck(QStringLiteral("使用自定义全屏背景"), Key::IfUseOwnBackground);
     m_backgroundButton = new QPushButton(QStringLiteral("设置全屏背景"), other);
     // The full-screen background editor does not exist yet.
     m_backgroundButton->setEnabled(false);
@@ -186,10 +157,9 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     grid->addWidget(other, 1, 1);
     grid->addWidget(saveButton, 2, 0, 1, 2, Qt::AlignHCenter);
 
-    m_flashColor = m_context.appearance.flashColor();
-    m_rollingColor = m_context.appearance.rollingColor();
-    setSampleColor(m_flashSample, m_flashColor);
-    setSampleColor(m_rollingSample, m_rollingColor);
+    followAppearance();
+    // Start-up may still switch the music off after the fields were filled (a missing tune).
+    connect(&m_context.appearance, &DrawAppearance::changed, this, &SettingsWindow::followAppearance);
 }
 
 void SettingsWindow::setSampleColor(QLabel *sample, quint32 color)
@@ -201,31 +171,57 @@ void SettingsWindow::setSampleColor(QLabel *sample, quint32 color)
 void SettingsWindow::loadSettings()
 {
     const Settings &s = m_context.settings;
-    const quint32 flash = colorValue(s.read(kSystem, QStringLiteral("StopC")), 65535);
-    const quint32 rolling = colorValue(s.read(kSystem, QStringLiteral("WorkingC")), 255);
-    m_context.appearance.setFlashColor(flash);
-    m_context.appearance.setRollingColor(rolling);
-    m_flashColor = flash;
-    m_rollingColor = rolling;
-    setSampleColor(m_flashSample, flash);
-    setSampleColor(m_rollingSample, rolling);
+    m_unreadable.clear();
+    for (const Key key : {Key::StopC, Key::WorkingC}) {
+        if (!SettingValue::toInt(s.read(key)))
+            m_unreadable.insert(key);
+    }
+    if (!SettingValue::toBool(s.read(Key::Music)) && !s.read(Key::Music).isEmpty())
+        m_unreadable.insert(Key::Music);
+    followAppearance();
 
     // The stored password is never shown: the fields start empty and leave it as it is.
     m_password->clear();
     m_repeat->clear();
     m_passwordTyped = false;
 
-    m_workingTune->setText(s.read(kSystem, QStringLiteral("Working")));
-    m_stopTune->setText(s.read(kSystem, QStringLiteral("Stop")));
-    const bool musicOn = switchValue(s.read(kSystem, QStringLiteral("Music")));
-    (musicOn ? m_musicOn : m_musicOff)->setChecked(true);
-    m_context.appearance.setMusicOn(musicOn);
+    m_workingTune->setText(s.read(Key::Working));
+    m_stopTune->setText(s.read(Key::Stop));
 
-    m_vCheck->setChecked(leadingNumber(s.read(kSystem, QStringLiteral("VCheck"))) != 0);
-    m_aLogin->setChecked(leadingNumber(s.read(kUser, QStringLiteral("ALogin"))) != 0);
-    m_mix->setChecked(leadingNumber(s.read(kSystem, QStringLiteral("Mix"))) != 0);
-    m_hideLogin->setChecked(leadingNumber(s.read(kSystem, QStringLiteral("HideLoginButton"))) != 0);
-    m_ownBackground->setChecked(leadingNumber(s.read(kSystem, QStringLiteral("IfUseOwnBackground"))) != 0);
+    loadCheck(m_vCheck, Key::VCheck);
+    loadCheck(m_aLogin, Key::ALogin);
+    loadCheck(m_mix, Key::Mix);
+    loadCheck(m_hideLogin, Key::HideLoginButton);
+    loadCheck(m_ownBackground, Key::IfUseOwnBackground);
+}
+
+void SettingsWindow::loadCheck(QCheckBox *box, Key key)
+{
+    const QString text = m_context.settings.read(key);
+    if (const std::optional<qint32> value = SettingValue::toInt(text)) {
+        box->setChecked(*value != 0);
+        return;
+    }
+    // An empty value is a missing one: its default applies. Anything else is unreadable.
+    const QString fallback = SettingsSchema::entry(key).defaultValue.value_or(QStringLiteral("0"));
+    box->setChecked(fallback == u"1");
+    if (!text.isEmpty())
+        m_unreadable.insert(key);
+}
+
+void SettingsWindow::followAppearance()
+{
+    const DrawAppearance &look = m_context.appearance;
+    m_flashColor = look.flashColor();
+    m_rollingColor = look.rollingColor();
+    setSampleColor(m_flashSample, m_flashColor);
+    setSampleColor(m_rollingSample, m_rollingColor);
+    QRadioButton *selected = look.musicOn() ? m_musicOn : m_musicOff;
+    if (!selected->isChecked()) {
+        const QSignalBlocker blockOn(m_musicOn);
+        const QSignalBlocker blockOff(m_musicOff);
+        selected->setChecked(true);
+    }
 }
 
 bool SettingsWindow::saveSettings()
@@ -240,27 +236,32 @@ bool SettingsWindow::saveSettings()
         password = PasswordHash::hash(m_repeat->text());
     } else {
         // Untouched fields keep the stored password; an older plain one is hashed on the way.
-        const QString stored = s.read(kLock, QStringLiteral("Password"));
+        const QString stored = s.read(Key::LockPassword);
         password = PasswordHash::isHashed(stored) ? stored : PasswordHash::hash(stored);
     }
 
-    const QList<std::tuple<QString, QString, QString>> writes{
-        {kLock, QStringLiteral("Password"), password},
-        {kSystem, QStringLiteral("StopC"), QString::number(m_flashColor)},
-        {kUser, QStringLiteral("ALogin"), checkText(m_aLogin)},
-        {kSystem, QStringLiteral("VCheck"), checkText(m_vCheck)},
-        {kSystem, QStringLiteral("WorkingC"), QString::number(m_rollingColor)},
-        {kSystem, QStringLiteral("Music"), m_musicOn->isChecked() ? QStringLiteral("True") : QStringLiteral("False")},
-        {kSystem, QStringLiteral("Working"), m_workingTune->text()},
-        {kSystem, QStringLiteral("Stop"), m_stopTune->text()},
-        {kSystem, QStringLiteral("Mix"), checkText(m_mix)},
-        {kSystem, QStringLiteral("IfUseOwnBackground"), checkText(m_ownBackground)},
-        {kSystem, QStringLiteral("HideLoginButton"), checkText(m_hideLogin)},
+    const QList<std::pair<Key, QString>> values{
+        {Key::LockPassword, password},
+        {Key::StopC, QString::number(m_flashColor)},
+        {Key::ALogin, checkText(m_aLogin)},
+        {Key::VCheck, checkText(m_vCheck)},
+        {Key::WorkingC, QString::number(m_rollingColor)},
+        {Key::Music, SettingValue::fromBool(m_musicOn->isChecked())},
+        {Key::Working, m_workingTune->text()},
+        {Key::Stop, m_stopTune->text()},
+        {Key::Mix, checkText(m_mix)},
+        {Key::IfUseOwnBackground, checkText(m_ownBackground)},
+        {Key::HideLoginButton, checkText(m_hideLogin)},
     };
-    bool allWritten = true;
-    for (const auto &[section, key, value] : writes)
-        allWritten = s.write(section, key, value) && allWritten;
-    if (!allWritten) {
+    QList<Settings::Change> changes;
+    for (const auto &[key, value] : values) {
+        if (m_unreadable.contains(key))
+            continue;
+        const SettingsSchema::Entry &entry = SettingsSchema::entry(key);
+        changes.append({entry.section, entry.savedKey, value});
+    }
+    // One atomic save: either every value is written or the file stays as it was.
+    if (!s.writeAll(changes)) {
         m_context.messages.warning(QStringLiteral("保存设置失败:无法写入设置文件") + QStringLiteral("\r\n") + s.path()
                                    + QStringLiteral("\r\n") + QStringLiteral("请检查该文件及其文件夹是否可以写入。"));
         return false;
@@ -279,6 +280,7 @@ void SettingsWindow::chooseFlashColor()
     if (!color)
         return;
     m_flashColor = *color;
+    m_unreadable.remove(Key::StopC);
     setSampleColor(m_flashSample, *color);
     m_context.appearance.setFlashColor(*color);
 }
@@ -289,6 +291,7 @@ void SettingsWindow::chooseRollingColor()
     if (!color)
         return;
     m_rollingColor = *color;
+    m_unreadable.remove(Key::WorkingC);
     setSampleColor(m_rollingSample, *color);
     m_context.appearance.setRollingColor(*color);
 }
@@ -316,6 +319,7 @@ void SettingsWindow::chooseStopTune()
 
 void SettingsWindow::musicOnClicked()
 {
+    m_unreadable.remove(Key::Music);
     if (checkTuneFiles(m_context.messages, m_workingTune->text(), m_stopTune->text())) {
         m_context.appearance.setMusicOn(true);
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SettingsSchema.h"
+
+#include <QSet>
 #include <QWidget>
 
 struct AppContext;
@@ -18,7 +21,8 @@ class SettingsWindow : public QWidget
 public:
     explicit SettingsWindow(AppContext &context, QWidget *parent = nullptr);
 
-    // Takes the stored settings into the fields (and the live colours and music switch).
+    // Takes the stored settings into the fields; the colour samples and the music switch follow
+    // the draw's live look, which start-up has set from the same file.
     void loadSettings();
     // "保存设置": validates, writes and reports. True when everything was written.
     bool saveSettings();
@@ -31,10 +35,15 @@ public:
 
 private:
     void setSampleColor(QLabel *sample, quint32 color);
+    void followAppearance();
+    void loadCheck(QCheckBox *box, SettingsSchema::Key key);
     QString chooseTune(const QString &current);
 
     AppContext &m_context;
     bool m_passwordTyped = false;
+    // Keys whose stored text could not be read: "保存设置" leaves them as they are unless the
+    // operator set their control, so a save never writes built-in values over them.
+    QSet<SettingsSchema::Key> m_unreadable;
     quint32 m_flashColor = 65535;
     quint32 m_rollingColor = 255;
 

@@ -39,12 +39,11 @@ std::optional<quint32> ScriptedDialogs::chooseColor(QWidget *, quint32)
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
 }
 
-bool ScriptedDialogs::printText(QWidget *, const QString &text)
+Dialogs::PrintOutcome ScriptedDialogs::printText(QWidget *, const QString &text)
 {
-    if (!printAccepted)
-        return false;
-    printed.append(text);
-    return true;
+    if (printOutcome == PrintOutcome::Printed)
+        printed.append(text);
+    return printOutcome;
 }
 
 bool FakeTunePlayer::open(const QString &path)

@@ -38,12 +38,12 @@ public:
     QString openFile(QWidget *, const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter) override;
     std::optional<quint32> chooseColor(QWidget *, quint32 initial) override;
-    bool printText(QWidget *, const QString &text) override;
+    PrintOutcome printText(QWidget *, const QString &text) override;
 
     QStringList openAnswers;  // consumed in order; empty: cancelled
     QStringList saveAnswers;
     QList<std::optional<quint32>> colorAnswers;
-    bool printAccepted = true;
+    PrintOutcome printOutcome = PrintOutcome::Printed; // what the next print reports
     QStringList printed;
     QStringList filtersSeen;
 };
