@@ -59,16 +59,6 @@ class TestHistoryWindow : public QObject
     Q_OBJECT
 
 private:
-    static QAction *menuAction(QWidget *window, const QString &text)
-    {
-        const auto actions = window->findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
-
     // As the operator does it: open the list, move to the day, press Enter.
     static void choose(QComboBox *box, const QString &day)
     {
@@ -242,8 +232,8 @@ private slots:
         QVERIFY(app.start());
         QWidget *form1 = app.window(QStringLiteral("Form1"));
         QVERIFY(form1);
-        QAction *view = menuAction(form1, QStringLiteral("查看历史记录"));
-        QAction *clear = menuAction(form1, QStringLiteral("清除历史记录"));
+        QAction *view = findAction(form1, QStringLiteral("查看历史记录"));
+        QAction *clear = findAction(form1, QStringLiteral("清除历史记录"));
         QVERIFY(view && clear);
         QCOMPARE(view->parent()->property("title").toString(), QStringLiteral("历史记录(&C)"));
 

@@ -42,15 +42,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QPushButton *buttonWithText(QWidget *window, const QString &text)
-{
-    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestImportWindow : public QObject
@@ -301,7 +292,7 @@ void TestImportWindow::handOverFillsTheMainWindow()
     setMix(QStringLiteral("0"));
     QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("班.txt")), "甲\r\n乙\r\n丙\r\n"));
     auto *main = qobject_cast<MainWindow *>(m_app->window(QStringLiteral("Form1")));
-    QPushButton *batchStart = buttonWithText(main, QStringLiteral("开始抽取"));
+    QPushButton *batchStart = findByText<QPushButton>(main, QStringLiteral("开始抽取"));
     QVERIFY(batchStart);
     QVERIFY(!batchStart->isEnabled());
     auto *shield = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"));
@@ -313,7 +304,7 @@ void TestImportWindow::handOverFillsTheMainWindow()
     QTRY_COMPARE_WITH_TIMEOUT(shield->model()->rowCount(), 1, 2000);
     openImportWindow();
     selectFile(QStringLiteral("班.txt"));
-    buttonWithText(m_window, QStringLiteral("导入已读取的姓名"))->click();
+    findByText<QPushButton>(m_window, QStringLiteral("导入已读取的姓名"))->click();
     QVERIFY(!m_window->isVisible());
 
     auto *candidates = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List1"));
@@ -333,7 +324,7 @@ void TestImportWindow::copyInNeverOverwrites()
     QVERIFY(writeBytes(outside.filePath(QStringLiteral("新.txt")), "新的\r\n"));
     openImportWindow();
     m_app->dialogs->openAnswers = {outside.filePath(QStringLiteral("同.txt")), outside.filePath(QStringLiteral("新.txt"))};
-    QPushButton *copyIn = buttonWithText(m_window, QStringLiteral("导入姓名文件"));
+    QPushButton *copyIn = findByText<QPushButton>(m_window, QStringLiteral("导入姓名文件"));
     copyIn->click();
     copyIn->click();
     copyIn->click(); // cancelled
@@ -351,7 +342,7 @@ void TestImportWindow::deleteAsksFirst()
 {
     QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("删.txt")), "甲\r\n"));
     openImportWindow();
-    QPushButton *remove = buttonWithText(m_window, QStringLiteral("删除文件"));
+    QPushButton *remove = findByText<QPushButton>(m_window, QStringLiteral("删除文件"));
     remove->click();
     QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("请先选择一个姓名文件")});
 
@@ -377,7 +368,7 @@ void TestImportWindow::workbookIsNotOpenedInTheEditor()
     }();
     openImportWindow();
     selectFile(QStringLiteral("表.xls"));
-    buttonWithText(m_window, QStringLiteral("编辑文件"))->click();
+    findByText<QPushButton>(m_window, QStringLiteral("编辑文件"))->click();
     QCOMPARE(m_app->boxes.warnings.size(), 1);
     QWidget *editor = m_app->window(QStringLiteral("Frmtextedit"));
     QVERIFY(!editor || !editor->isVisible());

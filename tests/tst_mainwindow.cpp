@@ -21,16 +21,6 @@
 #include <QtTest>
 
 namespace {
-QAction *actionWithText(QWidget *window, const QString &text)
-{
-    const QList<QAction *> actions = window->findChildren<QAction *>();
-    for (QAction *action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
 QStringList captions(const QList<QAction *> &actions)
 {
     QStringList result;
@@ -143,17 +133,17 @@ private slots:
         QCOMPARE(captions(menu(5)->actions()),
                  QStringList({"当前版本: V5.2.6", "更新程序", "-", "关于本软件", "-", "投诉与建议",
                               "Velmora软件工作室微信公众号", "了解\"Velmora软件工作室\""}));
-        QCOMPARE(actionWithText(s.form, "退出")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-        QCOMPARE(actionWithText(s.form, "开始抽取")->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(actionWithText(s.form, "确定抽取")->shortcut(), QKeySequence(Qt::Key_F6));
-        QCOMPARE(actionWithText(s.form, "程序分身")->shortcut(), QKeySequence(Qt::Key_F7));
+        QCOMPARE(findAction(s.form, "退出")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(findAction(s.form, "开始抽取")->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(findAction(s.form, "确定抽取")->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(findAction(s.form, "程序分身")->shortcut(), QKeySequence(Qt::Key_F7));
         // Later features are present but claim nothing.
-        QVERIFY(!actionWithText(s.form, "程序分身")->isEnabled());
-        QVERIFY(!actionWithText(s.form, "工程设置(&G)")->isEnabled());
+        QVERIFY(!findAction(s.form, "程序分身")->isEnabled());
+        QVERIFY(!findAction(s.form, "工程设置(&G)")->isEnabled());
         QVERIFY(!s.get<QRadioButton>("optPrize")->isEnabled());
         QVERIFY(!s.get<QRadioButton>("optMultiText")->isEnabled());
         s.form->setAccountMenuVisible(false);
-        QVERIFY(!actionWithText(s.form, "帐号:(未登录)")->isVisible());
+        QVERIFY(!findAction(s.form, "帐号:(未登录)")->isVisible());
     }
 
     void menuItemsSignalTheirWindows()
@@ -163,13 +153,13 @@ private slots:
         QSignalSpy lock(s.form, &MainWindow::lockMenuTriggered);
         QSignalSpy notice(s.form, &MainWindow::noticeRequested);
         QSignalSpy exit(s.form, &MainWindow::exitRequested);
-        actionWithText(s.form, "系统设置")->trigger();
-        actionWithText(s.form, "锁定候选列表")->trigger();
-        actionWithText(s.form, "Velmora软件工作室微信公众号")->trigger();
+        findAction(s.form, "系统设置")->trigger();
+        findAction(s.form, "锁定候选列表")->trigger();
+        findAction(s.form, "Velmora软件工作室微信公众号")->trigger();
         QCOMPARE(settings.count(), 1);
         QCOMPARE(lock.count(), 1);
         QCOMPARE(notice.count(), 1);
-        actionWithText(s.form, "退出")->trigger();
+        findAction(s.form, "退出")->trigger();
         QCOMPARE(exit.count(), 1);
         QCOMPARE(s.display()->text(), QStringLiteral("正在退出..."));
     }
@@ -374,15 +364,15 @@ private slots:
     {
         Session s;
         s.form->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
-        actionWithText(s.form, "确定抽取")->trigger(); // F6 while idle
+        findAction(s.form, "确定抽取")->trigger(); // F6 while idle
         QVERIFY(s.start()->isEnabled());
         QVERIFY(s.shields().isEmpty());
-        actionWithText(s.form, "开始抽取")->trigger(); // F5 starts
+        findAction(s.form, "开始抽取")->trigger(); // F5 starts
         QVERIFY(s.confirm()->isEnabled());
-        actionWithText(s.form, "开始抽取")->trigger(); // F5 while rolling
+        findAction(s.form, "开始抽取")->trigger(); // F5 while rolling
         QVERIFY(s.confirm()->isEnabled());
         QVERIFY(s.app.boxes.warnings.isEmpty());
-        actionWithText(s.form, "确定抽取")->trigger(); // F6 confirms
+        findAction(s.form, "确定抽取")->trigger(); // F6 confirms
         QCOMPARE(s.shields().size(), 1);
         s.form->toggle();
         QVERIFY(s.confirm()->isEnabled());
@@ -569,7 +559,7 @@ private slots:
         QVERIFY(s.form->startEnabled());
 
         QTest::keyClick(s.form, Qt::Key_Space);
-        actionWithText(s.form, "开始抽取")->trigger();
+        findAction(s.form, "开始抽取")->trigger();
         s.form->toggle();
         QVERIFY(s.form->startEnabled());
         s.doubleClick("List1", 0);
@@ -578,7 +568,7 @@ private slots:
         s.form->pressStart();
         QVERIFY(s.form->confirmEnabled());
         QTest::keyClick(s.form, Qt::Key_Space);
-        actionWithText(s.form, "确定抽取")->trigger();
+        findAction(s.form, "确定抽取")->trigger();
         QVERIFY(s.form->confirmEnabled());
         s.form->pressConfirm();
         QVERIFY(s.form->startEnabled());
@@ -609,7 +599,7 @@ private slots:
         s.form->setPoolLocked(true);
         for (const char *name : {"Check1", "cmdImportNames", "szfw", "cmdImportQuestions", "List1", "List2"})
             QVERIFY2(!s.get<QWidget>(name)->isEnabled(), name);
-        QVERIFY(actionWithText(s.form, "解锁候选列表"));
+        QVERIFY(findAction(s.form, "解锁候选列表"));
         QVERIFY(s.start()->isEnabled());
         QVERIFY(s.get<QToolButton>("Command1")->isEnabled());
         QVERIFY(s.get<QWidget>("optNumber")->isEnabled());
@@ -619,7 +609,7 @@ private slots:
         s.form->setPoolLocked(false);
         for (const char *name : {"Check1", "cmdImportNames", "szfw", "cmdImportQuestions", "List1", "List2"})
             QVERIFY2(s.get<QWidget>(name)->isEnabled(), name);
-        QVERIFY(actionWithText(s.form, "锁定候选列表"));
+        QVERIFY(findAction(s.form, "锁定候选列表"));
     }
 
     void rollingTuneLoopsFinishTuneRewinds()

@@ -21,35 +21,14 @@ namespace {
 const QString kLock = QStringLiteral("SystemLock");
 const QString kSystem = QStringLiteral("System");
 
-template<typename T>
-T *withText(QWidget *window, const QString &text)
-{
-    const QList<T *> widgets = window->findChildren<T *>();
-    for (T *w : widgets) {
-        if (w->text() == text)
-            return w;
-    }
-    return nullptr;
-}
-
-QAction *actionWithText(QWidget *window, const QString &text)
-{
-    const QList<QAction *> actions = window->findChildren<QAction *>();
-    for (QAction *action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
 // The six controls the lock disables.
 QList<QWidget *> lockedControls(TestApp &app)
 {
     QWidget *main = app.window(QStringLiteral("Form1"));
     return {app.child<QCheckBox>(QStringLiteral("Form1"), QStringLiteral("Check1")),
-            withText<QPushButton>(main, QStringLiteral("导入姓名")),
+            findByText<QPushButton>(main, QStringLiteral("导入姓名")),
             app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("szfw")),
-            withText<QPushButton>(main, QStringLiteral("导入题目")),
+            findByText<QPushButton>(main, QStringLiteral("导入题目")),
             app.child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List1")),
             app.child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"))};
 }
@@ -134,7 +113,7 @@ QWidget *TestSettingsWindow::openSettings(TestApp &app)
     auto *main = app.window(QStringLiteral("Form1"));
     if (!main)
         return nullptr;
-    QAction *item = actionWithText(main, QStringLiteral("系统设置"));
+    QAction *item = findAction(main, QStringLiteral("系统设置"));
     if (item)
         item->trigger();
     else
@@ -150,7 +129,7 @@ void TestSettingsWindow::loadedHiddenAtStartUp()
     QVERIFY(!window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("系统设置"));
     QVERIFY(openSettings(*m_app));
-    auto *background = withText<QPushButton>(window, QStringLiteral("设置全屏背景"));
+    auto *background = findByText<QPushButton>(window, QStringLiteral("设置全屏背景"));
     QVERIFY(background);
     QVERIFY(!background->isEnabled());
     for (const char *name : {"txtPassword", "txtRepeat"})
@@ -178,10 +157,10 @@ void TestSettingsWindow::mismatchingPasswordsSaveNothing()
     const QByteArray before = file.readAll();
     file.close();
 
-    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
+    findByText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
     typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), password);
     typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), repeat);
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("两次密码输入不正确")});
     QVERIFY(m_app->boxes.informations.isEmpty());
     QVERIFY(window->isVisible());
@@ -195,12 +174,12 @@ void TestSettingsWindow::saveWritesHashAndOptions()
     QVERIFY(window);
     typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("s3cret"));
     typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), QStringLiteral("s3cret"));
-    withText<QCheckBox>(window, QStringLiteral("启动软件时检查更新"))->setChecked(false);
-    withText<QCheckBox>(window, QStringLiteral("启动软件自动登陆账号"))->setChecked(true);
-    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
-    withText<QCheckBox>(window, QStringLiteral("隐藏主界面账号按钮"))->setChecked(true);
-    withText<QCheckBox>(window, QStringLiteral("使用自定义全屏背景"))->setChecked(true);
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QCheckBox>(window, QStringLiteral("启动软件时检查更新"))->setChecked(false);
+    findByText<QCheckBox>(window, QStringLiteral("启动软件自动登陆账号"))->setChecked(true);
+    findByText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->setChecked(false);
+    findByText<QCheckBox>(window, QStringLiteral("隐藏主界面账号按钮"))->setChecked(true);
+    findByText<QCheckBox>(window, QStringLiteral("使用自定义全屏背景"))->setChecked(true);
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
 
     QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存设置成功,新设置重启软件后生效")});
     QVERIFY(!window->isVisible());
@@ -237,7 +216,7 @@ void TestSettingsWindow::untouchedFieldsKeepThePassword()
     QVERIFY(settings().write(kLock, QStringLiteral("Password"), stored));
     QWidget *window = openSettings(*m_app);
     QVERIFY(window);
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QCOMPARE(m_app->boxes.informations.size(), 1);
     const QString now = settings().read(kLock, QStringLiteral("Password"));
     QVERIFY(PasswordHash::isHashed(now));
@@ -253,7 +232,7 @@ void TestSettingsWindow::failedWriteIsNotSuccess()
     // A folder where the settings file should be: nothing can be written there.
     QVERIFY(QFile::remove(settings().path()));
     QVERIFY(QDir().mkdir(settings().path()));
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QVERIFY(m_app->boxes.informations.isEmpty());
     QCOMPARE(m_app->boxes.warnings.size(), 1);
     QVERIFY(m_app->boxes.warnings.first().startsWith(QStringLiteral("保存设置失败")));
@@ -288,8 +267,8 @@ void TestSettingsWindow::musicSwitchChecksTheTunes()
 {
     QWidget *window = openSettings(*m_app);
     QVERIFY(window);
-    auto *on = withText<QRadioButton>(window, QStringLiteral("开启"));
-    auto *off = withText<QRadioButton>(window, QStringLiteral("关闭"));
+    auto *on = findByText<QRadioButton>(window, QStringLiteral("开启"));
+    auto *off = findByText<QRadioButton>(window, QStringLiteral("关闭"));
     on->click();
     QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("请先选择好音乐文件再点击【开启】按钮")});
     QVERIFY(off->isChecked());
@@ -309,7 +288,7 @@ void TestSettingsWindow::musicSwitchChecksTheTunes()
     on->click();
     QCOMPARE(m_app->boxes.warnings.size(), 1);
     QVERIFY(on->isChecked());
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QCOMPARE(settings().read(kSystem, QStringLiteral("Music")), QStringLiteral("True"));
     QCOMPARE(settings().read(kSystem, QStringLiteral("Working")), working);
     QCOMPARE(settings().read(kSystem, QStringLiteral("Stop")), stop);
@@ -329,10 +308,10 @@ void TestSettingsWindow::showPassword()
     auto *password = window->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
     auto *repeat = window->findChild<QLineEdit *>(QStringLiteral("txtRepeat"));
     QCOMPARE(password->echoMode(), QLineEdit::Password);
-    withText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
+    findByText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
     QCOMPARE(password->echoMode(), QLineEdit::Normal);
     QCOMPARE(repeat->echoMode(), QLineEdit::Normal);
-    withText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
+    findByText<QCheckBox>(window, QStringLiteral("显示密码"))->click();
     QCOMPARE(repeat->echoMode(), QLineEdit::Password);
 }
 
@@ -347,14 +326,14 @@ void TestSettingsWindow::lockSurvivesRestartAndUnlocks()
         QVERIFY(window);
         typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("open"));
         typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtRepeat")), QStringLiteral("open"));
-        withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+        findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
         QCOMPARE(first.boxes.informations.size(), 1);
 
         QWidget *main = first.window(QStringLiteral("Form1"));
         QVERIFY(allEnabled(lockedControls(first)));
-        actionWithText(main, QStringLiteral("锁定候选列表"))->trigger();
+        findAction(main, QStringLiteral("锁定候选列表"))->trigger();
         QVERIFY(noneEnabled(lockedControls(first)));
-        QVERIFY(actionWithText(main, QStringLiteral("解锁候选列表")));
+        QVERIFY(findAction(main, QStringLiteral("解锁候选列表")));
         QVERIFY(first.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine")));
     }
     const Settings stored(QDir(data.path()).filePath(QStringLiteral("qelvo.cgj")));
@@ -364,7 +343,7 @@ void TestSettingsWindow::lockSurvivesRestartAndUnlocks()
     QVERIFY(second.start());
     QWidget *main = second.window(QStringLiteral("Form1"));
     QVERIFY(noneEnabled(lockedControls(second)));
-    QAction *unlockItem = actionWithText(main, QStringLiteral("解锁候选列表"));
+    QAction *unlockItem = findAction(main, QStringLiteral("解锁候选列表"));
     QVERIFY(unlockItem);
     unlockItem->trigger();
     QWidget *prompt = second.window(QStringLiteral("Unlockpass"));
@@ -376,18 +355,18 @@ void TestSettingsWindow::lockSurvivesRestartAndUnlocks()
     QCOMPARE(field->echoMode(), QLineEdit::Normal);
 
     typeInto(field, QStringLiteral("Open"));
-    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    findByText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
     QCOMPARE(second.boxes.warnings, QStringList{QStringLiteral("密码错误")});
     QVERIFY(prompt->isVisible());
     QVERIFY(noneEnabled(lockedControls(second)));
     QCOMPARE(stored.read(kLock, QStringLiteral("State")), QStringLiteral("True"));
 
     typeInto(field, QStringLiteral("open"));
-    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    findByText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
     QCOMPARE(second.boxes.warnings.size(), 1);
     QVERIFY(!prompt->isVisible());
     QVERIFY(allEnabled(lockedControls(second)));
-    QVERIFY(actionWithText(main, QStringLiteral("锁定候选列表")));
+    QVERIFY(findAction(main, QStringLiteral("锁定候选列表")));
     QCOMPARE(stored.read(kLock, QStringLiteral("State")), QStringLiteral("False"));
 }
 
@@ -406,11 +385,11 @@ void TestSettingsWindow::legacyPlainPasswordUnlocks()
     TestApp app(data.path());
     QVERIFY(app.start());
     QVERIFY(noneEnabled(lockedControls(app)));
-    actionWithText(app.window(QStringLiteral("Form1")), QStringLiteral("解锁候选列表"))->trigger();
+    findAction(app.window(QStringLiteral("Form1")), QStringLiteral("解锁候选列表"))->trigger();
     QWidget *prompt = app.window(QStringLiteral("Unlockpass"));
     QVERIFY(prompt);
     prompt->findChild<QLineEdit *>()->setText(QStringLiteral("老密码"));
-    withText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
+    findByText<QPushButton>(prompt, QStringLiteral("解锁"))->click();
     QVERIFY(app.boxes.warnings.isEmpty());
     QVERIFY(allEnabled(lockedControls(app)));
     // Known to be right now, so the plain value gives way to its hash.
@@ -437,8 +416,8 @@ void TestSettingsWindow::unreadableValuesSurviveASave()
     QWidget *window = openSettings(app);
     QVERIFY(window);
     // The operator sets one of the unreadable options; the others stay as they were stored.
-    withText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->click();
-    withText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    findByText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->click();
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QCOMPARE(app.boxes.informations.size(), 1);
     QCOMPARE(stored.read(kSystem, QStringLiteral("StopC")), QStringLiteral("yellowish"));
     QCOMPARE(stored.read(kSystem, QStringLiteral("VCheck")), QStringLiteral("yes"));
@@ -464,8 +443,8 @@ void TestSettingsWindow::musicSwitchFollowsStartUp()
     QVERIFY(app.start());
     QWidget *window = openSettings(app);
     QVERIFY(window);
-    QVERIFY(withText<QRadioButton>(window, QStringLiteral("关闭"))->isChecked());
-    QVERIFY(!withText<QRadioButton>(window, QStringLiteral("开启"))->isChecked());
+    QVERIFY(findByText<QRadioButton>(window, QStringLiteral("关闭"))->isChecked());
+    QVERIFY(!findByText<QRadioButton>(window, QStringLiteral("开启"))->isChecked());
 }
 
 QTEST_MAIN(TestSettingsWindow)

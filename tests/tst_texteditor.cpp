@@ -27,15 +27,6 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QPushButton *buttonWithText(QWidget *window, const QString &text)
-{
-    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestTextEditor : public QObject
@@ -102,14 +93,14 @@ QMainWindow *TestTextEditor::edit(const QString &fileName)
     if (items.size() != 1)
         return nullptr;
     files->setCurrentItem(items.first());
-    buttonWithText(m_import, QStringLiteral("编辑文件"))->click();
+    findByText<QPushButton>(m_import, QStringLiteral("编辑文件"))->click();
     return qobject_cast<QMainWindow *>(m_app->window(QStringLiteral("Frmtextedit")));
 }
 
 QMainWindow *TestTextEditor::newFile()
 {
     openImport();
-    buttonWithText(m_import, QStringLiteral("新建文件"))->click();
+    findByText<QPushButton>(m_import, QStringLiteral("新建文件"))->click();
     return qobject_cast<QMainWindow *>(m_app->window(QStringLiteral("Frmtextedit")));
 }
 
@@ -257,7 +248,7 @@ void TestTextEditor::unreadableFileIsReported()
     files->blockSignals(true);
     files->setCurrentRow(0);
     files->blockSignals(false);
-    buttonWithText(m_import, QStringLiteral("编辑文件"))->click();
+    findByText<QPushButton>(m_import, QStringLiteral("编辑文件"))->click();
     QCOMPARE(m_app->boxes.warnings.size(), 1);
     QWidget *editor = m_app->window(QStringLiteral("Frmtextedit"));
     QVERIFY(!editor || !editor->isVisible());

@@ -3,6 +3,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+QAction *findAction(QWidget *window, const QString &text)
+{
+    return findByText<QAction>(window, text);
+}
+
 void RecordingMessageBoxes::warning(QWidget *, const QString &title, const QString &text)
 {
     titles.append(title);

@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "VelmoraApplication.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -109,6 +110,21 @@ struct TestAppOptions
     QString projectPath;   // the command line's project path
     QString programFolder; // empty: the test's own folder (no updater there)
 };
+
+// Finds a control by its caption, the way assistive technology names buttons and options.
+template<typename T>
+T *findByText(QWidget *window, const QString &text)
+{
+    const QList<T *> widgets = window->findChildren<T *>();
+    for (T *widget : widgets) {
+        if (widget->text() == text)
+            return widget;
+    }
+    return nullptr;
+}
+
+// A menu item or other action of the window by its caption.
+QAction *findAction(QWidget *window, const QString &text);
 
 class TestApp
 {
