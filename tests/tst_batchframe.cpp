@@ -179,6 +179,22 @@ private slots:
         QCOMPARE(s.frame->batchResultText(), batchStart + placed(drawn, perLine.toDouble()) + batchEnd);
     }
 
+    void tabLeavesTheCountBox()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        QWidget *form = s.app.window(QStringLiteral("Form1"));
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *cqgs = s.child<QLineEdit>("cqgs");
+        cqgs->setFocus(Qt::OtherFocusReason);
+        QVERIFY(cqgs->hasFocus());
+        QTest::keyClick(cqgs, Qt::Key_Tab);
+        QVERIFY(!cqgs->hasFocus()); // keyboard users are not trapped in the box
+        QCOMPARE(cqgs->text(), QStringLiteral("0"));
+    }
+
     void batchRefusals_data()
     {
         QTest::addColumn<QString>("perLine");

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DrawDriver.h"
 #include "MessageMeans.h"
+#include "NumberRange.h"
 #include "Platform.h"
 #include "ResultExport.h"
 #include "TypedNumber.h"
@@ -58,8 +59,8 @@ private:
     DrawDriver &m_driver;
 };
 
-// The count box takes only digits and backspace as typed characters; keys that type nothing
-// (arrows, Delete) keep working.
+// The count box takes only digits and backspace as typed characters, like the range fields;
+// keys that type nothing (arrows, Delete) and Tab, which moves the focus on, keep working.
 class DigitKeyFilter : public QObject
 {
 public:
@@ -68,15 +69,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            if (!text.isEmpty()) {
-                const QChar ch = text.at(0);
-                const bool accepted = text.size() == 1 && ((ch >= u'0' && ch <= u'9') || ch == u'\b');
-                if (!accepted)
-                    return true;
-            }
-        }
+        if (event->type() == QEvent::KeyPress && !NumberRange::keyAllowed(static_cast<QKeyEvent *>(event)->text()))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 };
