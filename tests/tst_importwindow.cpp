@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +55,7 @@ private slots:
     void cleanup();
 
     void listsOnlyLibraryFiles();
+    void focusAloneReadsNothing();
     void readsTextByTheBlankLineRule();
     void readsBothEncodings_data();
     void readsBothEncodings();
@@ -144,6 +147,25 @@ void TestImportWindow::listsOnlyLibraryFiles()
     QCOMPARE(listed, NameFile::libraryFiles(library()));
     QCOMPARE(listed.size(), 3);
     QVERIFY(!m_window->findChild<QComboBox *>(QStringLiteral("Combo1"))->isVisibleTo(m_window));
+}
+
+void TestImportWindow::focusAloneReadsNothing()
+{
+    QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("甲.txt")), "甲\r\n"));
+    QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("乙.txt")), "乙\r\n"));
+    openImportWindow();
+    // Tabbing into the file list makes its first entry current without selecting it.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(m_files, &focusIn);
+    m_files->selectionModel()->setCurrentIndex(m_files->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(m_files->currentRow(), 1);
+    QVERIFY(m_files->selectedItems().isEmpty());
+    QCOMPARE(m_app->boxes.warnings, QStringList());
+    QVERIFY(names().isEmpty());
+
+    selectFile(QStringLiteral("甲.txt"));
+    QCOMPARE(names(), QStringList{QStringLiteral("甲")});
+    QCOMPARE(m_app->boxes.warnings, QStringList());
 }
 
 void TestImportWindow::readsTextByTheBlankLineRule()

@@ -116,8 +116,10 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
     setWorkbookChooserVisible(false);
 
-    connect(m_list1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && row >= 0)
+    // Reading follows the selection, not the current row: keyboard focus alone makes the first
+    // entry current without selecting it, which must neither read it nor ask for a selection.
+    connect(m_list1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling && !m_list1->selectedItems().isEmpty())
             readSelectedFile();
     });
     connect(m_combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
