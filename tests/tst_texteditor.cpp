@@ -38,6 +38,7 @@ private slots:
     void cleanup();
 
     void editRoundTrip();
+    void savingKeepsEveryCharacterOfAName();
     void untouchedTextAsksNothing();
     void newFileGoesIntoTheLibrary();
     void cancelledSaveDialogWritesNothing();
@@ -147,6 +148,21 @@ void TestTextEditor::editRoundTrip()
     QVERIFY(bytes.endsWith("\r\n\r\n"));
     QCOMPARE(NameFile::readText(path).names,
              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+}
+
+void TestTextEditor::savingKeepsEveryCharacterOfAName()
+{
+    // Names pasted from web pages carry no-break spaces; the readers keep them as written.
+    const QString path = QDir(library()).filePath(QStringLiteral("空格.txt"));
+    const QString odd = QStringLiteral("张\u00A0三");
+    QVERIFY(writeBytes(path, (odd + QStringLiteral("\r\n\u00A0\r\n")).toUtf8()));
+    QMainWindow *editor = edit(QStringLiteral("空格.txt"));
+    QVERIFY(editor);
+    type(editor, QStringLiteral("李四"));
+    triggerSave(editor);
+    QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存文件成功!")});
+    QCOMPARE(NameFile::readText(path).names,
+             (QStringList{odd, QStringLiteral("\u00A0"), QStringLiteral("李四")}));
 }
 
 void TestTextEditor::untouchedTextAsksNothing()

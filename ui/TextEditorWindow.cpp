@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -46,8 +47,11 @@ TextEditorWindow::TextEditorWindow(AppContext &context, QWidget *parent)
 
 QString TextEditorWindow::text() const
 {
-    // The widget keeps lines with LF; the file and the program's text use CR LF.
-    return m_text->toPlainText().replace(u'\n', kCrLf);
+    // The raw text: toPlainText() would turn no-break spaces, which the readers keep as part of
+    // a name, into plain spaces. Lines end in CR LF in the file and the program's text.
+    QString raw = m_text->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, kCrLf);
+    return raw;
 }
 
 void TextEditorWindow::reset()
