@@ -163,7 +163,8 @@ bool appendToFile(const QString &path, const QString &text, QString *error)
         return false;
     }
     const QByteArray bytes = encode(text);
-    if (file.write(bytes) != bytes.size()) {
+    // write() only fills the buffer; a full disk shows up when it is flushed.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -80,6 +80,13 @@ private slots:
         QVERIFY(!TextCodec::writeFile(nowhere, QStringLiteral("x"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!TextCodec::readFile(nowhere).ok);
+
+#ifdef Q_OS_LINUX
+        // A device that takes no more bytes, like a full disk: the line is not there.
+        error.clear();
+        QVERIFY(!TextCodec::appendToFile(QStringLiteral("/dev/full"), QStringLiteral("三\r\n"), &error));
+        QVERIFY(!error.isEmpty());
+#endif
     }
 
     void splitsLines_data()
