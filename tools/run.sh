@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 tools/build.sh
-exec build/app/velmora "$@"
+exec "${BUILD_DIR:-build}/app/velmora" "$@"
