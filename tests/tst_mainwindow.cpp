@@ -167,15 +167,21 @@ private slots:
     void anyMouseButtonOpensTheNameImport_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
-        QTest::addRow("left") << Qt::LeftButton;
-        QTest::addRow("right") << Qt::RightButton;
-        QTest::addRow("middle") << Qt::MiddleButton;
+        QTest::addColumn<bool>("keyboardHandling");
+        QTest::addRow("left") << Qt::LeftButton << false;
+        QTest::addRow("right") << Qt::RightButton << false;
+        QTest::addRow("middle") << Qt::MiddleButton << false;
+        QTest::addRow("right, keyboard handling on") << Qt::RightButton << true;
     }
 
     void anyMouseButtonOpensTheNameImport()
     {
         QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, keyboardHandling);
         Session s;
+        if (keyboardHandling)
+            s.form->receiveNames({"a"}, QStringLiteral("一班.txt"));
+        QCOMPARE(s.form->keyboardHandling(), keyboardHandling);
         QSignalSpy import(s.form, &MainWindow::nameImportRequested);
         QTest::mousePress(s.get<QPushButton>("cmdImportNames"), button);
         QCOMPARE(import.count(), 1);

@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 // The display need not repaint faster than a screen refreshes; picks go on at the roll rate.
 constexpr int displayRefreshMilliseconds = 16;
@@ -69,6 +71,34 @@ QString plainNumber(double value)
 {
     return QString::number(value, 'g', 15);
 }
+
+// Keyboard handling: Space reaches the window before the focused control does. A filter of its
+// own, so that the events the window filters for single controls are not handled twice.
+class KeyPreview : public QObject
+{
+public:
+    KeyPreview(QWidget *window, std::function<void()> space)
+        : QObject(window)
+        , m_window(window)
+        , m_space(std::move(space))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+            && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
+            m_space();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_space;
+};
 } // namespace
 
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
@@ -128,8 +158,8 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    if (m_keyboardHandling)
-        qApp->removeEventFilter(this);
+    if (m_keyPreview)
+        qApp->removeEventFilter(m_keyPreview);
     m_cycle->stopRolling();
 }
 
@@ -845,11 +875,12 @@ void MainWindow::setKeyboardHandling(bool on)
     if (on == m_keyboardHandling)
         return;
     m_keyboardHandling = on;
-    // The main window sees every key press before the focused control does.
+    if (!m_keyPreview)
+        m_keyPreview = new KeyPreview(this, [this] { spacePressed(); });
     if (on)
-        qApp->installEventFilter(this);
+        qApp->installEventFilter(m_keyPreview);
     else
-        qApp->removeEventFilter(this);
+        qApp->removeEventFilter(m_keyPreview);
 }
 
 void MainWindow::updateControls()
@@ -897,11 +928,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (m_keyboardHandling && key->key() == Qt::Key_Space && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == this) {
-            spacePressed();
-            return true;
-        }
         if ((watched == m_txtsz || watched == m_text1) && !NumberRange::keyAllowed(key->text()))
             return true;
         break;

@@ -140,6 +140,7 @@ private:
     QTimer m_flashTimer;
     QTimer m_clockTimer;
     QTimer m_autoHideTimer;
+    QObject *m_keyPreview = nullptr;
 
     // Kinds
     QRadioButton *m_optNumber = nullptr;
