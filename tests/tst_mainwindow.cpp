@@ -449,6 +449,19 @@ private slots:
         QCOMPARE(s.form->displayColor(), quint32(255));
     }
 
+    void displayIsCentredWhileCentringIsMarked()
+    {
+        Session s;
+        QAction *centre = findAction(s.form, "居中");
+        QVERIFY(centre->isChecked());
+        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        s.form->receiveNames({QStringLiteral("张三")}, QStringLiteral("一班.txt"));
+        s.start()->click();
+        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        centre->setChecked(false);
+        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+
     void doubleClicksAndRestoreAll()
     {
         Session s;

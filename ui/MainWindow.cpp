@@ -241,7 +241,6 @@ void MainWindow::buildControls()
     displayFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
     displayFont.setPointSize(72);
     m_label1->setFont(displayFont);
-    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_richTextBox1 = new QTextEdit(m_displayBox);
     m_richTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     m_richTextBox1->setAccessibleName(QStringLiteral("题目"));
@@ -548,6 +547,13 @@ void MainWindow::buildMenus()
         action->setCheckable(true);
         action->setChecked(caption == QStringLiteral("居中"));
     }
+    // While "居中" is marked the rolling display stays centred in its box, whatever it shows.
+    QAction *centre = align->actions().constFirst();
+    auto applyCentring = [this](bool centred) {
+        m_label1->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    };
+    connect(centre, &QAction::toggled, this, applyCentring);
+    applyCentring(centre->isChecked());
 
     later(bar->addAction(QStringLiteral("操作说明(&H)")));
 
