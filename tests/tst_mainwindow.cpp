@@ -1,4 +1,5 @@
 #include "DataPaths.h"
+#include "DrawCycle.h"
 #include "DrawPool.h"
 #include "HistoryLog.h"
 #include "MainWindow.h"
@@ -187,14 +188,26 @@ private slots:
         QCOMPARE(import.count(), 1);
     }
 
+    void closingStopsTheRollAndExits_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::addRow("close box") << false;
+        QTest::addRow("退出") << true;
+    }
+
     void closingStopsTheRollAndExits()
     {
+        QFETCH(bool, byMenu);
         Session s;
         s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.start()->click();
         QSignalSpy exit(s.form, &MainWindow::exitRequested);
-        s.form->close();
+        if (byMenu)
+            findAction(s.form, "退出")->trigger();
+        else
+            s.form->close();
         QCOMPARE(exit.count(), 1);
+        QVERIFY(!s.form->cycle().rolling());
         QCOMPARE(s.display()->text(), QStringLiteral("正在退出..."));
         QCOMPARE(s.form->displayText(), QStringLiteral("正在退出..."));
     }

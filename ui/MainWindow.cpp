@@ -486,6 +486,8 @@ void MainWindow::buildMenus()
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exit, &QAction::triggered, this, [this] {
         m_cycle->setDisplay(QStringLiteral("正在退出..."));
+        // A roll step would overwrite the text before the program is gone.
+        endRoll();
         refreshDisplay();
         emit exitRequested();
     });
