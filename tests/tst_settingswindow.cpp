@@ -82,6 +82,7 @@ private slots:
     void showPassword();
     void lockSurvivesRestartAndUnlocks();
     void legacyPlainPasswordUnlocks();
+    void enterInThePromptAnswersOnce();
     void unreadableValuesSurviveASave();
     void musicSwitchFollowsStartUp();
 
@@ -396,6 +397,26 @@ void TestSettingsWindow::legacyPlainPasswordUnlocks()
     const QString now = stored.read(kLock, QStringLiteral("Password"));
     QVERIFY(PasswordHash::isHashed(now));
     QVERIFY(PasswordHash::verify(QStringLiteral("老密码"), now));
+}
+
+void TestSettingsWindow::enterInThePromptAnswersOnce()
+{
+    QWidget *main = m_app->window(QStringLiteral("Form1"));
+    findAction(main, QStringLiteral("锁定候选列表"))->trigger();
+    findAction(main, QStringLiteral("解锁候选列表"))->trigger();
+    QWidget *prompt = m_app->window(QStringLiteral("Unlockpass"));
+    QVERIFY(prompt);
+    auto *field = prompt->findChild<QLineEdit *>();
+    typeInto(field, QStringLiteral("wrong"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("密码错误")});
+    QVERIFY(prompt->isVisible());
+
+    field->clear(); // the saved password is empty
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_app->boxes.warnings.size(), 1);
+    QVERIFY(!prompt->isVisible());
+    QVERIFY(allEnabled(lockedControls(*m_app)));
 }
 
 void TestSettingsWindow::unreadableValuesSurviveASave()

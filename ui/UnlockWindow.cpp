@@ -25,9 +25,10 @@ UnlockWindow::UnlockWindow(AppContext &context, QWidget *parent)
     m_field->setObjectName(QStringLiteral("Text1"));
     m_field->setAccessibleName(QStringLiteral("解锁密码"));
     auto *button = new QPushButton(QStringLiteral("解锁"), this);
+    // Enter in the field reaches this default button; a second handler for it would check the
+    // password twice and show "密码错误" twice.
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &UnlockWindow::tryUnlock);
-    connect(m_field, &QLineEdit::returnPressed, this, &UnlockWindow::tryUnlock);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_field);
