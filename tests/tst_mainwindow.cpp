@@ -427,6 +427,21 @@ private slots:
         QCOMPARE(s.display()->text(), QStringLiteral("123"));
     }
 
+    void maskFollowsPositionsSetWithoutTheWindow()
+    {
+        Session s;
+        s.form->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
+        // A project load: the flag keeps the window shut, then the box and the positions are set.
+        s.get<QLineEdit>("Text14")->setText(QStringLiteral("1"));
+        s.get<QCheckBox>("Check3")->setChecked(true);
+        auto *protect = qobject_cast<ProtectWindow *>(s.app.window(QStringLiteral("Protect")));
+        QVERIFY(protect);
+        QVERIFY(!protect->isVisible());
+        protect->setPositions(QStringLiteral("2"));
+        s.start()->click();
+        QCOMPARE(s.display()->text(), QStringLiteral("张*丰"));
+    }
+
     void privacyBoxAndItsSuppressionFlag()
     {
         Session s;

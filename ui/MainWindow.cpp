@@ -118,6 +118,8 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
 
     m_protect = new ProtectWindow(this);
     connect(m_protect, &ProtectWindow::positionsConfirmed, this, &MainWindow::protectConfirmed);
+    // A project load sets the positions without the window; the mask follows them all the same.
+    connect(m_protect, &ProtectWindow::positionsChanged, this, &MainWindow::updateMask);
 
     buildControls();
     buildMenus();

@@ -28,6 +28,7 @@ ProtectWindow::ProtectWindow(QWidget *parent)
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     connect(ok, &QPushButton::clicked, this, &ProtectWindow::finish);
+    connect(m_positions, &QLineEdit::textChanged, this, &ProtectWindow::positionsChanged);
     // Esc and the window manager's close both end up here; the window only ever hides.
     connect(this, &QDialog::rejected, this, [this] { emit positionsConfirmed(positions()); });
 }

@@ -21,6 +21,8 @@ public:
 signals:
     // The window was left by "确定" or by closing; positions() holds what was typed.
     void positionsConfirmed(const QString &positions);
+    // The positions text changed, typed or set by a project load.
+    void positionsChanged(const QString &positions);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
