@@ -1,5 +1,6 @@
 #include "NameFile.h"
 
+#include "FileUtil.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ bool isLibraryFile(const QString &fileName)
 
 Kind kindOf(const QString &fileName)
 {
-    return lastSuffix(fileName) == u"xls" ? Kind::Workbook : Kind::Text;
+    return fileKind(fileName) == FileKind::Workbook ? Kind::Workbook : Kind::Text;
 }
 
 QStringList libraryFiles(const QString &folder)
