@@ -32,7 +32,7 @@ bool isLibraryFile(const QString &fileName)
 
 Kind kindOf(const QString &fileName)
 {
-    return fileKind(fileName) == FileKind::Workbook ? Kind::Workbook : Kind::Text;
+    return FileUtil::fileKind(fileName) == FileUtil::FileKind::Workbook ? Kind::Workbook : Kind::Text;
 }
 
 QStringList libraryFiles(const QString &folder)
