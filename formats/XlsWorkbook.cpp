@@ -112,6 +112,21 @@ std::optional<QString> cellText(const FreeXL_CellValue &cell)
         return std::nullopt;
     }
 }
+// The worksheet names in workbook order.
+std::optional<Error> worksheetNames(const Handle &handle, QStringList *names)
+{
+    unsigned int count = 0;
+    if (const int rc = freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count); rc != FREEXL_OK)
+        return errorFor(rc);
+    for (unsigned int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        if (const int rc = freexl_get_worksheet_name(handle.get(), static_cast<unsigned short>(i), &name);
+            rc != FREEXL_OK)
+            return errorFor(rc);
+        names->append(QString::fromUtf8(name ? name : ""));
+    }
+    return std::nullopt;
+}
 } // namespace
 
 QString numberText(double value)
@@ -125,22 +140,8 @@ SheetsResult sheetNames(const QString &path)
 {
     SheetsResult result;
     Handle handle(path);
-    if ((result.error = handle.error()))
-        return result;
-    unsigned int count = 0;
-    if (const int rc = freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count); rc != FREEXL_OK) {
-        result.error = errorFor(rc);
-        return result;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
-        const char *name = nullptr;
-        if (const int rc = freexl_get_worksheet_name(handle.get(), static_cast<unsigned short>(i), &name);
-            rc != FREEXL_OK) {
-            result.error = errorFor(rc);
-            return result;
-        }
-        result.sheets.append(QString::fromUtf8(name ? name : ""));
-    }
+    if (!(result.error = handle.error()))
+        result.error = worksheetNames(handle, &result.sheets);
     return result;
 }
 
@@ -150,19 +151,10 @@ NamesResult readNames(const QString &path, const QString &sheetName)
     Handle handle(path);
     if ((result.error = handle.error()))
         return result;
-    unsigned int count = 0;
-    if (const int rc = freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count); rc != FREEXL_OK) {
-        result.error = errorFor(rc);
+    QStringList sheets;
+    if ((result.error = worksheetNames(handle, &sheets)))
         return result;
-    }
-    int index = -1;
-    for (unsigned int i = 0; i < count && index < 0; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(handle.get(), static_cast<unsigned short>(i), &name) == FREEXL_OK
-            && QString::fromUtf8(name ? name : "") == sheetName) {
-            index = static_cast<int>(i);
-        }
-    }
+    const qsizetype index = sheets.indexOf(sheetName);
     if (index < 0) {
         result.error = errorFor(FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
         return result;
