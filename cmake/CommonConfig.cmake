@@ -9,5 +9,8 @@ target_compile_options(velmora_common INTERFACE -Wall -Wextra -Wno-unused-parame
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELMORA_SANITIZE)
     target_compile_options(velmora_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    if(VELMORA_FUZZ)
+        target_compile_options(velmora_common INTERFACE -fsanitize=fuzzer-no-link)
+    endif()
     target_link_options(velmora_common INTERFACE -fsanitize=address,undefined)
 endif()

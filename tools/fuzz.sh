@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for SECONDS (default 60).
+#   tools/fuzz.sh [SECONDS] [TARGET...]     e.g. tools/fuzz.sh 3600 fuzz_ini
+# New findings land in build-fuzz/findings/<target>/; the corpus grows in build-fuzz/corpus/<reader>/,
+# seeded from tests/fuzz/<reader>/ and tests/data/. Minimise findings into tests/fuzz/<reader>/ to keep them fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+dir="${FUZZ_BUILD_DIR:-build-fuzz}"
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON >/dev/null
+cmake --build "$dir"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+fi
+for t in "${targets[@]}"; do
+    reader="${t#fuzz_}"
+    corpus="$dir/corpus/$reader"
+    findings="$dir/findings/$t"
+    mkdir -p "$corpus" "$findings"
+    [ -d "tests/fuzz/$reader" ] && cp -rn "tests/fuzz/$reader/." "$corpus/" 2>/dev/null || true
+    echo "== $t for ${seconds}s"
+    ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$findings/" "$corpus" tests/data 2>&1 | grep -E "^(#[0-9]+ *DONE|==[0-9]+==ERROR|SUMMARY)" || true
+    ls "$findings" | sed "s|^|  finding: $findings/|"
+done
