@@ -6,6 +6,12 @@ target_compile_definitions(velmora_common INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060000)
 target_compile_options(velmora_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
+# CI builds with warnings as errors; a developer's build only shows them.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+if(VELMORA_WERROR)
+    target_compile_options(velmora_common INTERFACE -Werror)
+endif()
+
 option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELMORA_SANITIZE)
     target_compile_options(velmora_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)

@@ -59,7 +59,7 @@ QString PrivacyMask::apply(const QString &text) const
         if (position <= codePoints.size())
             codePoints[position - 1] = uint(u'*');
     }
-    return QString::fromUcs4(codePoints.constData(), codePoints.size());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()), codePoints.size());
 }
 
 QString maskText(const QString &text, const QString &positions)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds (Ninja, CMake) into BUILD_DIR, build/ by default.
+# CMAKE_ARGS adds configure options (CI: -DVELMORA_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${BUILD_DIR:-build}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# shellcheck disable=SC2086
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$dir"

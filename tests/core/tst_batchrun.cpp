@@ -136,7 +136,7 @@ private slots:
         PerLineLayout rule;
         rule.begin(perLine);
         QString text;
-        for (const QString &result : {"a", "b", "c", "d", "e"})
+        for (const char *result : {"a", "b", "c", "d", "e"})
             text += rule.place(result);
         QCOMPARE(text, layout);
     }
