@@ -61,12 +61,14 @@ MultiBoxDraw::MultiBoxDraw(RandomSource &random, const HistoryLog &history, QObj
     first.fontSize = m_fontSize;
     m_boxes.append(first);
 
-    m_roll.setObjectName(QStringLiteral("multiRoll"));
-    m_roll.setInterval(RollMilliseconds);
-    m_flash.setObjectName(QStringLiteral("multiFlash"));
-    m_flash.setInterval(FlashMilliseconds);
-    connect(&m_roll, &QTimer::timeout, this, &MultiBoxDraw::tick);
-    connect(&m_flash, &QTimer::timeout, this, &MultiBoxDraw::flashTick);
+    m_roll = new QTimer(this);
+    m_flash = new QTimer(this);
+    m_roll->setObjectName(QStringLiteral("multiRoll"));
+    m_roll->setInterval(RollMilliseconds);
+    m_flash->setObjectName(QStringLiteral("multiFlash"));
+    m_flash->setInterval(FlashMilliseconds);
+    connect(m_roll, &QTimer::timeout, this, &MultiBoxDraw::tick);
+    connect(m_flash, &QTimer::timeout, this, &MultiBoxDraw::flashTick);
 }
 
 void MultiBoxDraw::importNames(const QStringList &names, const QString &source)
@@ -217,7 +219,7 @@ MultiBoxDraw::Error MultiBoxDraw::start()
     if (k == candidates)
         return Error::DrawCountAllCandidates;
 
-    m_flash.stop();
+    m_flash->stop();
     m_drawCount = k;
     m_picked.clear();
     for (DrawBox &box : m_boxes) {
@@ -226,7 +228,7 @@ MultiBoxDraw::Error MultiBoxDraw::start()
     }
     emit coloursChanged();
     emit boxTextsChanged();
-    m_roll.start();
+    m_roll->start();
     emit rollingChanged(true);
     return Error::None;
 }
@@ -266,9 +268,9 @@ void MultiBoxDraw::stop()
 {
     if (!isRolling())
         return;
-    m_roll.stop();
+    m_roll->stop();
     emit rollingChanged(false);
-    m_flash.start();
+    m_flash->start();
 
     if (m_autoShield) {
         // By the names drawn, not by the masked texts shown: a masked box still shields its name.

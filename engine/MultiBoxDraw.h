@@ -108,8 +108,8 @@ public:
     const QString &positions() const { return m_positions; }
     void setPositions(const QString &positions) { m_positions = positions; }
 
-    bool isRolling() const { return m_roll.isActive(); }
-    bool isFlashing() const { return m_flash.isActive(); }
+    bool isRolling() const { return m_roll->isActive(); }
+    bool isFlashing() const { return m_flash->isActive(); }
     // "开始抽取": the checks in order; the draw count is read here.
     Error start();
     // "停止抽取": fixes the boxes, shields, writes the history line, starts the flash.
@@ -154,8 +154,8 @@ private:
     // The entries behind the filled boxes of the last tick, unmasked.
     QStringList m_picked;
     QString m_positions;
-    QTimer m_roll;
-    QTimer m_flash;
+    QTimer *m_roll = nullptr;
+    QTimer *m_flash = nullptr;
     int m_fontSize = 36;
     int m_characters = 3;
     int m_perRow = 2;

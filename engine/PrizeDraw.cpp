@@ -54,12 +54,13 @@ PrizeDraw::PrizeDraw(const PrizeFolder &folder, RandomSource &random, const Hist
     , m_folder(folder)
     , m_random(random)
     , m_history(history)
+    , m_roll(new QTimer(this))
     , m_speedCaption(QStringLiteral("礼品滚动速度设置(数值越小,滚动速度越快,目前是:10ms)"))
 {
-    m_roll.setObjectName(QStringLiteral("prizeRoll"));
-    m_roll.setTimerType(Qt::PreciseTimer);
-    m_roll.setInterval(m_interval);
-    connect(&m_roll, &QTimer::timeout, this, &PrizeDraw::tick);
+    m_roll->setObjectName(QStringLiteral("prizeRoll"));
+    m_roll->setTimerType(Qt::PreciseTimer);
+    m_roll->setInterval(m_interval);
+    connect(m_roll, &QTimer::timeout, this, &PrizeDraw::tick);
 }
 
 void PrizeDraw::setEntries(const QStringList &entries)
@@ -101,27 +102,27 @@ void PrizeDraw::setInterval(int milliseconds)
         return;
     m_interval = value;
     // setInterval() on a running timer restarts it with the new period.
-    m_roll.setInterval(value);
+    m_roll->setInterval(value);
     m_speedCaption = speedCaptionFor(value);
     emit intervalChanged(value);
 }
 
 PrizeDraw::Error PrizeDraw::start()
 {
-    if (m_roll.isActive())
+    if (m_roll->isActive())
         return Error::None;
     if (m_prizes.isEmpty())
         return Error::EmptyList;
-    m_roll.start();
+    m_roll->start();
     emit rollingChanged(true);
     return Error::None;
 }
 
 void PrizeDraw::stop()
 {
-    if (!m_roll.isActive())
+    if (!m_roll->isActive())
         return;
-    m_roll.stop();
+    m_roll->stop();
     emit rollingChanged(false);
     m_history.append(QStringLiteral("  从 ") + m_fileName + QStringLiteral(" 中抽到奖品: ") + m_shown.name);
     emit drawn(m_shown.name);
@@ -129,7 +130,7 @@ void PrizeDraw::stop()
 
 PrizeDraw::Error PrizeDraw::toggle()
 {
-    if (m_roll.isActive()) {
+    if (m_roll->isActive()) {
         stop();
         return Error::None;
     }

@@ -64,7 +64,7 @@ public:
     const QString &speedCaption() const { return m_speedCaption; }
     static QString speedCaptionFor(int milliseconds);
 
-    bool isRolling() const { return m_roll.isActive(); }
+    bool isRolling() const { return m_roll->isActive(); }
     // "开始": nothing is picked before the first tick.
     Error start();
     // "结束": the last shown prize is the result; one history line.
@@ -99,7 +99,7 @@ private:
     RandomSource &m_random;
     const HistoryLog &m_history;
     EntryListModel m_prizes;
-    QTimer m_roll;
+    QTimer *m_roll = nullptr;
     PrizeShown m_shown;
     QString m_fileName;
     QString m_speedCaption;
