@@ -140,7 +140,10 @@ private slots:
         touch(f.prizeDir + "/photo.jpg");
         QVERIFY(QDir().mkpath(f.prizeDir + "/folder.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(f.prizeDir + "/pipe.txt").constData(), 0600), 0);
-        QCOMPARE(f.folder.prizeFiles(), QStringList{QStringLiteral("奖品.txt")});
+        touch(f.prizeDir + "/Upper.TXT");
+        // The extension is written in lower case only where that still names the file.
+        QCOMPARE(f.folder.prizeFiles(), (QStringList{"Upper.TXT", QStringLiteral("奖品.txt")}));
+        QCOMPARE(f.folder.readPrizeFile("Upper.TXT").entries, QStringList{"x"});
 
         // A blank line is a prize entry like any other.
         const PrizeFolder::ReadResult read = f.folder.readPrizeFile(QStringLiteral("奖品.txt"));
