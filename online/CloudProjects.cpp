@@ -4,6 +4,10 @@
 #include "OnlineService.h"
 #include "TextCodec.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
 namespace {
 
 // Our own names inside a private folder: neither the project name nor the service's file name ever
@@ -14,6 +18,37 @@ const QString kDownloadFile = QStringLiteral("cloud.vmprj");
 OnlineNotice temporaryFileError(const RequestMessages &messages, const QString &what)
 {
     return OnlineNotice::warning(messages.errorMessage(kTemporaryFileError, what));
+}
+
+// The downloaded project for the program's own project reader, with a byte-order mark: guessing
+// between UTF-8 and GB18030 can misread a short GB18030 text, a marked file is never misread.
+bool writeHandOff(const QString &path, const QString &text, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF" + text.toUtf8()) < 0 || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// A project file the program has just written: GB18030 as every file it writes, unless it is marked UTF-8.
+std::optional<QString> readOwnProject(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -150,7 +185,7 @@ void CloudProjects::download(const QString &fileName, ProjectLoader loader)
                 emit loaded(temporaryFileError(kLoadMessages, folder.errorString()));
                 return;
             }
-            if (!TextCodec::writeFile(path, text + QStringLiteral("\r\n"), &error)) {
+            if (!writeHandOff(path, text + QStringLiteral("\r\n"), &error)) {
                 emit loaded(temporaryFileError(kLoadMessages, error));
                 return;
             }
@@ -189,14 +224,15 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
                 Qt::QueuedConnection);
             return;
         }
-        const TextCodec::ReadResult read = TextCodec::readFile(path);
-        if (!read.ok) {
+        QString error;
+        const std::optional<QString> read = readOwnProject(path, &error);
+        if (!read) {
             QMetaObject::invokeMethod(
-                this, [this, what = read.error] { emit uploaded(temporaryFileError(kUploadMessages, what)); },
+                this, [this, error] { emit uploaded(temporaryFileError(kUploadMessages, error)); },
                 Qt::QueuedConnection);
             return;
         }
-        text = projectText(TextCodec::splitLines(read.text));
+        text = projectText(TextCodec::splitLines(*read));
     } // the folder and the file go here
 
     const QString openid = m_account->openid();

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringDecoder>
 #include <QTimer>
 
 using SettingsSchema::Key;
@@ -179,7 +180,9 @@ QString toHalfWidth(QString text)
 
 QString decodeText(const QByteArray &body)
 {
-    return TextCodec::decode(body);
+    // Always the code page: a short GB18030 text can also pass as UTF-8 ("值" is D6 B5, valid UTF-8).
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(body);
 }
 
 ApiReply parse(const WebResult &result)

@@ -120,7 +120,7 @@ namespace WebReply {
 
 // Full-width Latin letters, digits, punctuation and the ideographic space become ASCII; the rest stays.
 QString toHalfWidth(QString text);
-// Body bytes as text in the program's code page (GB18030, or UTF-8 when the bytes are UTF-8).
+// Body bytes as text in the program's code page, GB18030.
 QString decodeText(const QByteArray &body);
 // A transfer's result as a reply object: decoded, made half-width and read as JSON. A body that is
 // not a JSON object is an error (kUnreadableReplyError).

@@ -300,6 +300,9 @@ QByteArray VelmoraService::projectUpload(const Parameters &p, const QByteArray &
     if (!counted || count < 1 || !text.endsWith(u'@'))
         return failure(QStringLiteral("工程内容无效"));
     const QStringList lines = text.mid(at + 1).chopped(1).split(u'@');
+    // A line holding "@" cannot be told from a line end; refuse rather than store a changed project.
+    if (lines.size() != count)
+        return failure(QStringLiteral("工程中有含\"@\"的内容,无法保存到云端"));
     if (m_store.saveProject(openid, name, lines.join(QStringLiteral("\r\n"))) != ServiceStore::Result::Ok)
         return failure(QStringLiteral("服务器忙,请稍后再试"));
     return success();

@@ -1,4 +1,4 @@
-#include "CannedServer.h"
+#include "OnlineTestSupport.h"
 
 #include <QTcpSocket>
 
@@ -44,4 +44,38 @@ void CannedServer::setReply(const QByteArray &body, int status, const QByteArray
 {
     m_response = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type
                  + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QDateTime TestService::fixedTime()
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(8, 30, 0));
+}
+
+TestService::TestService(ServiceConfig config)
+    : m_now(std::make_shared<QDateTime>(fixedTime()))
+{
+    if (config.driver == u"QSQLITE")
+        config.databaseName = m_dir.filePath(QStringLiteral("service.sqlite"));
+    config.port = 0;
+    config.passwordIterations = 1000;
+    config.now = [now = m_now] { return *now; };
+    m_service = std::make_unique<VelmoraService>(config);
+    QString error;
+    if (!m_service->open(&error)) {
+        qWarning("service database: %s", qPrintable(error));
+        return;
+    }
+    m_port = m_service->start();
+}
+
+WebApiConfig TestService::clientConfig() const
+{
+    return clientConfig(m_port);
+}
+
+WebApiConfig TestService::clientConfig(quint16 port)
+{
+    WebApiConfig config = WebApiConfig::defaults();
+    config.baseAddress = QStringLiteral("http://127.0.0.1:%1/index.php?s=/api/qelvo/").arg(port);
+    return config;
 }
