@@ -77,7 +77,7 @@ QList<CloudProject> CloudProjects::parseList(const JsonValue &reply)
     QList<CloudProject> projects;
     // A count beyond what the lists hold stops at their end rather than inventing entries.
     for (qsizetype i = 0; i < names.size() && i < count; ++i)
-        projects.append({names[i], i < times.size() ? times[i] : QString()});
+        projects.append({ names[i], i < times.size() ? times[i] : QString() });
     return projects;
 }
 
@@ -101,8 +101,7 @@ OnlineNotice CloudProjects::checkSelection(bool selected)
 
 OnlineNotice CloudProjects::checkUploadName(const QString &projectName)
 {
-    return projectName.isEmpty() ? OnlineNotice::warning(QStringLiteral("工程名称和工程时间不得为空"))
-                                 : OnlineNotice();
+    return projectName.isEmpty() ? OnlineNotice::warning(QStringLiteral("工程名称和工程时间不得为空")) : OnlineNotice();
 }
 
 bool CloudProjects::refreshing() const
@@ -133,21 +132,20 @@ void CloudProjects::refresh()
 void CloudProjects::runRefresh(WebTransfer *transfer, std::function<void(const RefreshOutcome &)> done)
 {
     transfer->fetch(m_config.address(WebRequest::projectList(m_account->openid())), WebRequest::kProjectListTimeout,
-                    [done = std::move(done)](const WebResult &result) {
-                        const ApiReply reply = WebReply::parse(result);
-                        RefreshOutcome outcome;
-                        outcome.notice = WebReply::commonNotice(reply, kListMessages);
-                        if (reply.succeeded())
-                            outcome.projects = parseList(reply.data);
-                        done(outcome);
-                    });
+        [done = std::move(done)](const WebResult &result) {
+            const ApiReply reply = WebReply::parse(result);
+            RefreshOutcome outcome;
+            outcome.notice = WebReply::commonNotice(reply, kListMessages);
+            if (reply.succeeded())
+                outcome.projects = parseList(reply.data);
+            done(outcome);
+        });
 }
 
 void CloudProjects::load(const QString &projectName, ProjectLoader loader)
 {
-    m_loadTransfer->fetch(
-        m_config.address(WebRequest::projectLookup(m_account->openid(), projectName)), WebRequest::kProjectTimeout,
-        [this, loader = std::move(loader)](const WebResult &result) {
+    m_loadTransfer->fetch(m_config.address(WebRequest::projectLookup(m_account->openid(), projectName)),
+        WebRequest::kProjectTimeout, [this, loader = std::move(loader)](const WebResult &result) {
             const ApiReply reply = WebReply::parse(result);
             if (!reply.succeeded()) {
                 emit loaded(WebReply::commonNotice(reply, kLoadMessages));
@@ -164,12 +162,11 @@ void CloudProjects::load(const QString &projectName, ProjectLoader loader)
 
 void CloudProjects::download(const QString &fileName, ProjectLoader loader)
 {
-    m_loadTransfer->fetch(
-        m_config.address(WebRequest::projectDownload(fileName)), WebRequest::kProjectTimeout,
+    m_loadTransfer->fetch(m_config.address(WebRequest::projectDownload(fileName)), WebRequest::kProjectTimeout,
         [this, loader = std::move(loader)](const WebResult &result) {
             if (result.status == WebResult::Status::Error) {
-                emit loaded(OnlineNotice::warning(
-                    kLoadMessages.errorMessage(result.errorNumber, result.errorDescription)));
+                emit loaded(
+                    OnlineNotice::warning(kLoadMessages.errorMessage(result.errorNumber, result.errorDescription)));
                 return;
             }
             // The project file itself, used as it came.
@@ -196,16 +193,15 @@ void CloudProjects::download(const QString &fileName, ProjectLoader loader)
 
 void CloudProjects::remove(const QString &projectName)
 {
-    m_deleteTransfer->fetch(
-        m_config.address(WebRequest::projectDelete(m_account->openid(), projectName)), WebRequest::kProjectTimeout,
-        [this](const WebResult &result) {
+    m_deleteTransfer->fetch(m_config.address(WebRequest::projectDelete(m_account->openid(), projectName)),
+        WebRequest::kProjectTimeout, [this](const WebResult &result) {
             const ApiReply reply = WebReply::parse(result);
             if (!reply.succeeded()) {
-                emit removed({std::nullopt, WebReply::commonNotice(reply, kDeleteMessages)});
+                emit removed({ std::nullopt, WebReply::commonNotice(reply, kDeleteMessages) });
                 return;
             }
             runRefresh(m_deleteTransfer, [this](const RefreshOutcome &refresh) {
-                emit removed({refresh, OnlineNotice::warning(QStringLiteral("删除工程成功"))});
+                emit removed({ refresh, OnlineNotice::warning(QStringLiteral("删除工程成功")) });
             });
         });
 }
@@ -220,8 +216,7 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
             // Reported after returning, like every other outcome.
             const QString what = folder.isValid() ? QStringLiteral("无法生成工程文件") : folder.errorString();
             QMetaObject::invokeMethod(
-                this, [this, what] { emit uploaded(temporaryFileError(kUploadMessages, what)); },
-                Qt::QueuedConnection);
+                this, [this, what] { emit uploaded(temporaryFileError(kUploadMessages, what)); }, Qt::QueuedConnection);
             return;
         }
         QString error;
@@ -236,12 +231,11 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
     } // the folder and the file go here
 
     const QString openid = m_account->openid();
-    m_uploadTransfer->fetch(
-        m_config.address(WebRequest::uploadProbe(openid, projectName)), WebRequest::kProjectTimeout,
+    m_uploadTransfer->fetch(m_config.address(WebRequest::uploadProbe(openid, projectName)), WebRequest::kProjectTimeout,
         [this, openid, projectName, text](const WebResult &probe) {
             if (probe.status == WebResult::Status::Error) {
-                emit uploaded(OnlineNotice::warning(
-                    kUploadMessages.errorMessage(probe.errorNumber, probe.errorDescription)));
+                emit uploaded(
+                    OnlineNotice::warning(kUploadMessages.errorMessage(probe.errorNumber, probe.errorDescription)));
                 return;
             }
             if (probe.status == WebResult::Status::Empty) {
@@ -249,14 +243,13 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
                 return;
             }
             m_uploadTransfer->postForm(m_config.address(WebRequest::upload(openid)),
-                                       WebRequest::uploadBody(projectName, text), WebRequest::kProjectTimeout,
-                                       [this](const WebResult &result) {
-                                           const ApiReply reply = WebReply::parse(result);
-                                           if (reply.succeeded())
-                                               emit uploaded(OnlineNotice::information(
-                                                   QStringLiteral("生成工程并上传成功！")));
-                                           else
-                                               emit uploaded(WebReply::commonNotice(reply, kUploadMessages));
-                                       });
+                WebRequest::uploadBody(projectName, text), WebRequest::kProjectTimeout,
+                [this](const WebResult &result) {
+                    const ApiReply reply = WebReply::parse(result);
+                    if (reply.succeeded())
+                        emit uploaded(OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));
+                    else
+                        emit uploaded(WebReply::commonNotice(reply, kUploadMessages));
+                });
         });
 }

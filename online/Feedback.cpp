@@ -24,21 +24,21 @@ bool Feedback::sending() const
 void Feedback::send(const QString &name, const QString &contact, const QString &text)
 {
     m_transfer->fetch(m_config.address(WebRequest::feedback(name, contact, text)), WebRequest::kFeedbackTimeout,
-                      [this](const WebResult &result) {
-                          Outcome outcome;
-                          // A failed transfer counts as no connection; an unreadable reply as a refusal.
-                          const ApiReply reply = WebReply::parse(result);
-                          if (reply.status == ApiReply::Status::Object && reply.succeeded()) {
-                              outcome.sent = true;
-                              outcome.notice = OnlineNotice::information(
-                                  QStringLiteral("提交成功,感谢你的投诉与建议,我们将在最新的版本中改进。"));
-                          } else if (result.status != WebResult::Status::Body) {
-                              outcome.notice = OnlineNotice::warning(kConnectionMessage);
-                          } else {
-                              outcome.notice = OnlineNotice::toast(reply.reason());
-                          }
-                          emit finished(outcome);
-                      });
+        [this](const WebResult &result) {
+            Outcome outcome;
+            // A failed transfer counts as no connection; an unreadable reply as a refusal.
+            const ApiReply reply = WebReply::parse(result);
+            if (reply.status == ApiReply::Status::Object && reply.succeeded()) {
+                outcome.sent = true;
+                outcome.notice = OnlineNotice::information(
+                    QStringLiteral("提交成功,感谢你的投诉与建议,我们将在最新的版本中改进。"));
+            } else if (result.status != WebResult::Status::Body) {
+                outcome.notice = OnlineNotice::warning(kConnectionMessage);
+            } else {
+                outcome.notice = OnlineNotice::toast(reply.reason());
+            }
+            emit finished(outcome);
+        });
 }
 
 UsagePing::UsagePing(WebApiConfig config, QObject *parent)
@@ -69,7 +69,7 @@ std::chrono::milliseconds UsagePing::timeout(Variant variant)
 void UsagePing::send(Variant variant, const QString &openid)
 {
     const QByteArray path = variant == Variant::MainWindow
-                                ? WebRequest::mainWindowPing(computerName(), systemUserName(), openid)
-                                : WebRequest::multiBoxPing(computerName(), systemUserName(), openid);
+        ? WebRequest::mainWindowPing(computerName(), systemUserName(), openid)
+        : WebRequest::multiBoxPing(computerName(), systemUserName(), openid);
     m_transfer->fetch(m_config.address(path), timeout(variant), [this](const WebResult &) { emit finished(); });
 }

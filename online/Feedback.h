@@ -7,13 +7,11 @@
 class WebTransfer;
 
 // Sends the feedback window's three texts ("投诉与建议").
-class Feedback : public QObject
-{
+class Feedback : public QObject {
     Q_OBJECT
 
 public:
-    struct Outcome
-    {
+    struct Outcome {
         bool sent = false; // the window clears the feedback text and hides itself
         OnlineNotice notice;
     };
@@ -39,8 +37,7 @@ private:
 // The usage ping sent when the main window or the multi-box window closes. Its reply is never read
 // and every failure is ignored: finished() comes at the latest when the time-out passes, and the
 // program ends then.
-class UsagePing : public QObject
-{
+class UsagePing : public QObject {
     Q_OBJECT
 
 public:

@@ -210,10 +210,10 @@ void JsonReader::skipSpace()
 
 bool JsonReader::fail(Context context)
 {
-    static const char *const heads[] = {"Invalid Object", "Invalid Array", "Invalid Key", "Invalid Boolean",
-                                        "Invalid null value"};
+    static const char *const heads[]
+        = { "Invalid Object", "Invalid Array", "Invalid Key", "Invalid Boolean", "Invalid null value" };
     m_error = QLatin1String(heads[int(context)]) + QStringLiteral(" at position ") + QString::number(m_pos + 1)
-              + QStringLiteral(" : ") + m_text.mid(m_pos).toString();
+        + QStringLiteral(" : ") + m_text.mid(m_pos).toString();
     return false;
 }
 
@@ -359,15 +359,33 @@ bool JsonReader::parseString(QString *out)
             break;
         const QChar e = m_text[m_pos++];
         switch (e.unicode()) {
-        case u'"': out->append(u'"'); break;
-        case u'\'': out->append(u'\''); break;
-        case u'\\': out->append(u'\\'); break;
-        case u'/': out->append(u'/'); break;
-        case u'b': out->append(u'\b'); break;
-        case u'f': out->append(u'\f'); break;
-        case u'n': out->append(u'\n'); break;
-        case u'r': out->append(u'\r'); break;
-        case u't': out->append(u'\t'); break;
+        case u'"':
+            out->append(u'"');
+            break;
+        case u'\'':
+            out->append(u'\'');
+            break;
+        case u'\\':
+            out->append(u'\\');
+            break;
+        case u'/':
+            out->append(u'/');
+            break;
+        case u'b':
+            out->append(u'\b');
+            break;
+        case u'f':
+            out->append(u'\f');
+            break;
+        case u'n':
+            out->append(u'\n');
+            break;
+        case u'r':
+            out->append(u'\r');
+            break;
+        case u't':
+            out->append(u'\t');
+            break;
         case u'u': {
             if (m_pos + 4 > m_text.size()) {
                 m_pos = m_text.size();

@@ -8,8 +8,8 @@
 
 using SettingsSchema::Key;
 
-LoginCheck::LoginCheck(OnlineService *account, const Settings *settings, CredentialStore *store,
-                       WebApiConfig config, QObject *parent)
+LoginCheck::LoginCheck(
+    OnlineService *account, const Settings *settings, CredentialStore *store, WebApiConfig config, QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_settings(settings)
@@ -55,9 +55,7 @@ bool LoginCheck::checkLogin(Kind kind, const QString &userName, const QString &p
         return false;
     }
     m_transfer->fetch(m_config.address(WebRequest::login(userName, password)), WebRequest::kLoginTimeout,
-                      [this, kind, userName, password](const WebResult &result) {
-                          onReply(kind, userName, password, result);
-                      });
+        [this, kind, userName, password](const WebResult &result) { onReply(kind, userName, password, result); });
     return true;
 }
 
@@ -81,8 +79,8 @@ void LoginCheck::onReply(Kind kind, const QString &userName, const QString &pass
         m_settings->write(Key::Password, QString());
     m_store->setPassword(userName, password);
     m_account->logIn(userName, reply.data.value(QStringLiteral("openid")).toText(),
-                     reply.data.value(QStringLiteral("qiandao")).toText(),
-                     reply.data.value(QStringLiteral("lastlogintime")).toText());
+        reply.data.value(QStringLiteral("qiandao")).toText(),
+        reply.data.value(QStringLiteral("lastlogintime")).toText());
     outcome.loggedIn = true;
     outcome.showUserWindow = kind == Kind::Normal;
     emit finished(outcome);

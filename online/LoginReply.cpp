@@ -9,12 +9,12 @@ namespace LoginReply {
 
 namespace {
 
-QString plainNumber(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
+    QString plainNumber(double value)
+    {
+        if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+            return QString::number(qint64(value));
+        return QString::number(value, 'g', 15);
+    }
 
 } // namespace
 
@@ -35,15 +35,15 @@ std::optional<QDateTime> parseTime(const QString &text)
 QString signingText(const JsonValue &reply, const QString &key, const QString &secret)
 {
     return QStringLiteral("qiandao=") + plainNumber(reply.value(QStringLiteral("qiandao")).toNumber())
-           + QStringLiteral("&openid=") + reply.value(QStringLiteral("openid")).toText()
-           + QStringLiteral("&timestamp=") + reply.value(QStringLiteral("time")).toText() + QStringLiteral("&key=")
-           + key + QStringLiteral("&secret=") + secret;
+        + QStringLiteral("&openid=") + reply.value(QStringLiteral("openid")).toText() + QStringLiteral("&timestamp=")
+        + reply.value(QStringLiteral("time")).toText() + QStringLiteral("&key=") + key + QStringLiteral("&secret=")
+        + secret;
 }
 
 QString signature(const JsonValue &reply, const QString &key, const QString &secret)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(signingText(reply, key, secret).toLatin1(), QCryptographicHash::Md5);
+    const QByteArray digest
+        = QCryptographicHash::hash(signingText(reply, key, secret).toLatin1(), QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toHex());
 }
 
@@ -51,8 +51,7 @@ Verdict check(const JsonValue &reply, const QDateTime &now, const QString &key, 
 {
     const std::optional<QDateTime> stamped = parseTime(reply.value(QStringLiteral("time")).toText());
     // Both sides count as wall-clock texts: a change of summer time between them is no difference.
-    const QDateTime local(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
-                          Qt::UTC);
+    const QDateTime local(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC);
     if (!stamped || std::abs(QDateTime(stamped->date(), stamped->time(), Qt::UTC).secsTo(local)) > kFreshnessSeconds)
         return Verdict::Stale;
     if (reply.value(QStringLiteral("sign")).toText() != signature(reply, key, secret))

@@ -10,8 +10,8 @@ QString OnlineService::accountCaption() const
     return m_loggedIn ? QStringLiteral("帐号:") + m_userName : QStringLiteral("帐号:(未登录)");
 }
 
-void OnlineService::logIn(const QString &userName, const QString &openid, const QString &signInCount,
-                          const QString &lastLoginTime)
+void OnlineService::logIn(
+    const QString &userName, const QString &openid, const QString &signInCount, const QString &lastLoginTime)
 {
     m_loggedIn = true;
     m_userName = userName;

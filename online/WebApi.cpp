@@ -71,15 +71,15 @@ bool isNoConnection(QNetworkReply::NetworkError error)
 
 WebApiConfig WebApiConfig::defaults()
 {
-    return {SettingsSchema::entry(Key::WebApiBase).defaultValue.value_or(QString()),
-            SettingsSchema::entry(Key::WebApiKey).defaultValue.value_or(QString()),
-            SettingsSchema::entry(Key::WebApiSecret).defaultValue.value_or(QString())};
+    return { SettingsSchema::entry(Key::WebApiBase).defaultValue.value_or(QString()),
+        SettingsSchema::entry(Key::WebApiKey).defaultValue.value_or(QString()),
+        SettingsSchema::entry(Key::WebApiSecret).defaultValue.value_or(QString()) };
 }
 
 WebApiConfig WebApiConfig::fromSettings(const Settings &settings)
 {
-    return {settingOrDefault(settings, Key::WebApiBase), settingOrDefault(settings, Key::WebApiKey),
-            settingOrDefault(settings, Key::WebApiSecret)};
+    return { settingOrDefault(settings, Key::WebApiBase), settingOrDefault(settings, Key::WebApiKey),
+        settingOrDefault(settings, Key::WebApiSecret) };
 }
 
 QUrl WebApiConfig::address(const QByteArray &requestPath) const
@@ -104,7 +104,7 @@ QByteArray encodeValue(const QString &value)
 
 QByteArray login(const QString &userName, const QString &password)
 {
-    return path("login", {{"username", userName}, {"password", password}});
+    return path("login", { { "username", userName }, { "password", password } });
 }
 
 QByteArray mainWindowPing(const QString &computerName, const QString &userName, const QString &openid)
@@ -114,42 +114,42 @@ QByteArray mainWindowPing(const QString &computerName, const QString &userName, 
 
 QByteArray multiBoxPing(const QString &computerName, const QString &userName, const QString &openid)
 {
-    return path("stat", {{"compname", computerName}, {"username", userName}, {"openid", openid}});
+    return path("stat", { { "compname", computerName }, { "username", userName }, { "openid", openid } });
 }
 
 QByteArray feedback(const QString &name, const QString &contact, const QString &text)
 {
-    return path("advice", {{"name", name}, {"contact", contact}, {"advice", text}});
+    return path("advice", { { "name", name }, { "contact", contact }, { "advice", text } });
 }
 
 QByteArray projectList(const QString &openid)
 {
-    return path("getprojectlist", {{"openid", openid}});
+    return path("getprojectlist", { { "openid", openid } });
 }
 
 QByteArray projectLookup(const QString &openid, const QString &projectName)
 {
-    return path("getprojectstring", {{"openid", openid}, {"projectname", projectName}});
+    return path("getprojectstring", { { "openid", openid }, { "projectname", projectName } });
 }
 
 QByteArray projectDownload(const QString &projectFileName)
 {
-    return path("loadproject", {{"projectname", projectFileName}});
+    return path("loadproject", { { "projectname", projectFileName } });
 }
 
 QByteArray projectDelete(const QString &openid, const QString &projectName)
 {
-    return path("deleteproject", {{"openid", openid}, {"projectname", projectName}});
+    return path("deleteproject", { { "openid", openid }, { "projectname", projectName } });
 }
 
 QByteArray uploadProbe(const QString &openid, const QString &projectName)
 {
-    return path("createproject", {{"openid", openid}, {"projectname", projectName}}) + "//";
+    return path("createproject", { { "openid", openid }, { "projectname", projectName } }) + "//";
 }
 
 QByteArray upload(const QString &openid)
 {
-    return path("createproject", {{"openid", openid}}) + '/';
+    return path("createproject", { { "openid", openid } }) + '/';
 }
 
 QByteArray uploadBody(const QString &projectName, const QString &projectText)
@@ -242,7 +242,7 @@ WebTransfer::WebTransfer(QObject *parent)
         reply->abort();
         reply->deleteLater();
         m_reply = nullptr;
-        finish({WebResult::Status::Error, {}, QNetworkReply::TimeoutError, describe(QNetworkReply::TimeoutError)});
+        finish({ WebResult::Status::Error, {}, QNetworkReply::TimeoutError, describe(QNetworkReply::TimeoutError) });
     });
 }
 
@@ -265,8 +265,7 @@ void WebTransfer::fetch(const QUrl &address, std::chrono::milliseconds timeout, 
     start(m_network->get(request), timeout, -1, std::move(done));
 }
 
-void WebTransfer::postForm(const QUrl &address, const QByteArray &body, std::chrono::milliseconds timeout,
-                           Done done)
+void WebTransfer::postForm(const QUrl &address, const QByteArray &body, std::chrono::milliseconds timeout, Done done)
 {
     if (isBusy()) {
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
@@ -297,7 +296,7 @@ void WebTransfer::start(QNetworkReply *reply, std::chrono::milliseconds timeout,
             full->abort();
             full->deleteLater();
             m_reply = nullptr;
-            finish({WebResult::Status::Body, m_body, 0, {}});
+            finish({ WebResult::Status::Body, m_body, 0, {} });
         });
     }
     connect(reply, &QNetworkReply::finished, this, &WebTransfer::onFinished);
@@ -321,11 +320,11 @@ void WebTransfer::onFinished()
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (error == QNetworkReply::NoError || answered) {
         // An HTTP error page still counts by its body.
-        finish({m_body.isEmpty() ? WebResult::Status::Empty : WebResult::Status::Body, m_body, 0, {}});
+        finish({ m_body.isEmpty() ? WebResult::Status::Empty : WebResult::Status::Body, m_body, 0, {} });
     } else if (isNoConnection(error) || (error == QNetworkReply::RemoteHostClosedError && m_body.isEmpty())) {
         finish({});
     } else {
-        finish({WebResult::Status::Error, {}, int(error), describe(error)});
+        finish({ WebResult::Status::Error, {}, int(error), describe(error) });
     }
 }
 

@@ -36,8 +36,8 @@ const char *const kSchema[] = {
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
 }
 
 // Qt SQL binds a null QString as NULL; every column here is NOT NULL text.
@@ -158,8 +158,8 @@ ServiceStore::Result ServiceStore::createAccount(const QString &userName, const 
     return query.exec() ? Result::Ok : Result::Exists;
 }
 
-ServiceStore::Result ServiceStore::changePassword(const QString &userName, const QString &oldPassword,
-                                                  const QString &newPassword)
+ServiceStore::Result ServiceStore::changePassword(
+    const QString &userName, const QString &oldPassword, const QString &newPassword)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE username = ?"));
@@ -177,11 +177,12 @@ ServiceStore::Result ServiceStore::changePassword(const QString &userName, const
 std::optional<ServiceStore::Account> ServiceStore::logIn(const QString &userName, const QString &password)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
-    query.prepare(QStringLiteral("SELECT password_hash, openid, sign_ins, last_login FROM accounts WHERE username = ?"));
+    query.prepare(
+        QStringLiteral("SELECT password_hash, openid, sign_ins, last_login FROM accounts WHERE username = ?"));
     query.addBindValue(text(userName));
     if (!query.exec() || !query.next() || !verifyPassword(password, query.value(0).toString()))
         return std::nullopt;
-    Account account{userName, query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toString()};
+    Account account { userName, query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toString() };
     query.prepare(QStringLiteral("UPDATE accounts SET sign_ins = sign_ins + 1, last_login = ? WHERE username = ?"));
     query.addBindValue(text(stamp()));
     query.addBindValue(text(userName));
@@ -208,7 +209,7 @@ QList<ServiceStore::Project> ServiceStore::projects(const QString &openid)
     if (!query.exec())
         return result;
     while (query.next())
-        result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+        result.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString() });
     return result;
 }
 
@@ -220,16 +221,17 @@ std::optional<ServiceStore::Project> ServiceStore::project(const QString &openid
     query.addBindValue(text(name));
     if (!query.exec() || !query.next())
         return std::nullopt;
-    return Project{name, query.value(0).toString(), query.value(1).toString()};
+    return Project { name, query.value(0).toString(), query.value(1).toString() };
 }
 
 ServiceStore::Result ServiceStore::saveProject(const QString &openid, const QString &name, const QString &content)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     // A new download name with every upload, so an old link stops working.
-    query.prepare(QStringLiteral("INSERT INTO projects (openid, name, uploaded, filename, content) VALUES (?, ?, ?, ?, ?)"
-                                 " ON CONFLICT (openid, name) DO UPDATE SET uploaded = excluded.uploaded,"
-                                 " filename = excluded.filename, content = excluded.content"));
+    query.prepare(
+        QStringLiteral("INSERT INTO projects (openid, name, uploaded, filename, content) VALUES (?, ?, ?, ?, ?)"
+                       " ON CONFLICT (openid, name) DO UPDATE SET uploaded = excluded.uploaded,"
+                       " filename = excluded.filename, content = excluded.content"));
     query.addBindValue(text(openid));
     query.addBindValue(text(name));
     query.addBindValue(text(stamp()));

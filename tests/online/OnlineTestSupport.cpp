@@ -43,7 +43,7 @@ quint16 CannedServer::start()
 void CannedServer::setReply(const QByteArray &body, int status, const QByteArray &type)
 {
     m_response = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type
-                 + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QDateTime TestService::fixedTime()

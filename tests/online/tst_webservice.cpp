@@ -19,16 +19,14 @@
 
 namespace {
 
-struct Answer
-{
+struct Answer {
     int status = 0;
     QByteArray body;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
 // An empty database on the PostgreSQL server, dropped again with the object.
-class PostgresDatabase
-{
+class PostgresDatabase {
 public:
     PostgresDatabase()
     {
@@ -59,8 +57,7 @@ private:
 
 } // namespace
 
-class TestWebService : public QObject
-{
+class TestWebService : public QObject {
     Q_OBJECT
 
 private:
@@ -71,7 +68,7 @@ private:
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished() && !finished.wait(10000))
             return {};
-        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
         reply->deleteLater();
         return answer;
     }
@@ -113,9 +110,9 @@ private slots:
             QVERIFY(service.isRunning());
             const quint16 port = service.port();
             QCOMPARE(service.service().store().createAccount(QStringLiteral("李/四"), QStringLiteral("secret 1")),
-                     ServiceStore::Result::Ok);
+                ServiceStore::Result::Ok);
             QCOMPARE(service.service().store().createAccount(QStringLiteral("李/四"), QStringLiteral("x")),
-                     ServiceStore::Result::Exists);
+                ServiceStore::Result::Exists);
 
             // "/" in a value arrives as %2F and stays inside its segment; GB18030 bytes for Chinese.
             const QByteArray user = "%C0%EE%2F%CB%C4";
@@ -126,14 +123,20 @@ private slots:
             QCOMPARE(login.value(QStringLiteral("time")).toString(), QStringLiteral("2024-05-01 08:30:00"));
             QCOMPARE(login.value(QStringLiteral("qiandao")).toInt(), 1);
             QCOMPARE(login.value(QStringLiteral("sign")).toString(),
-                     VelmoraService::signature(1, openid, QStringLiteral("2024-05-01 08:30:00"),
-                                               QStringLiteral("velmora"), QStringLiteral("qelvo")));
-            QCOMPARE(api(port, "login/username/" + user + "/password/secret").json().value(QStringLiteral("state")).toInt(), 0);
+                VelmoraService::signature(1, openid, QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("velmora"),
+                    QStringLiteral("qelvo")));
+            QCOMPARE(
+                api(port, "login/username/" + user + "/password/secret").json().value(QStringLiteral("state")).toInt(),
+                0);
 
             const QByteArray id = openid.toLatin1();
-            QCOMPARE(api(port, "createproject/openid/" + id + "/projectname/p//").json().value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(api(port, "createproject/openid/" + id + "/projectname/p//")
+                         .json()
+                         .value(QStringLiteral("state"))
+                         .toInt(),
+                1);
             const Answer upload = post(port, "/index.php?s=/api/qelvo/createproject/openid/" + id + "/",
-                                       "projectname=%B9%A4%B3%CC&projectstring=2%40%5BPRJinformation%5D%40a%3D%D6%B5%40");
+                "projectname=%B9%A4%B3%CC&projectstring=2%40%5BPRJinformation%5D%40a%3D%D6%B5%40");
             QCOMPARE(upload.json().value(QStringLiteral("state")).toInt(), 1);
             const QJsonObject list = api(port, "getprojectlist/openid/" + id).json();
             QCOMPARE(list.value(QStringLiteral("list")).toString(), QStringLiteral("工程"));
@@ -151,16 +154,28 @@ private slots:
 
             // Another account sees none of it.
             QCOMPARE(api(port, "getprojectstring/openid/00000000000000000000000000000000/projectname/%B9%A4%B3%CC")
-                         .json().value(QStringLiteral("state")).toInt(), 0);
+                         .json()
+                         .value(QStringLiteral("state"))
+                         .toInt(),
+                0);
             QCOMPARE(api(port, "getprojectlist/openid/").json().value(QStringLiteral("state")).toInt(), 0);
 
-            QCOMPARE(api(port, "deleteproject/openid/" + id + "/projectname/%B9%A4%B3%CC").json().value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(api(port, "deleteproject/openid/" + id + "/projectname/%B9%A4%B3%CC")
+                         .json()
+                         .value(QStringLiteral("state"))
+                         .toInt(),
+                1);
             QCOMPARE(api(port, "getprojectlist/openid/" + id).json().value(QStringLiteral("count")).toInt(), 0);
             QCOMPARE(api(port, "loadproject/projectname/" + file).status, 404);
 
-            QCOMPARE(api(port, "advice/name/a/contact/b/advice/c%0D%0Ad").json().value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(
+                api(port, "advice/name/a/contact/b/advice/c%0D%0Ad").json().value(QStringLiteral("state")).toInt(), 1);
             QCOMPARE(api(port, "advice/name//contact/b/advice/c").json().value(QStringLiteral("state")).toInt(), 0);
-            QCOMPARE(api(port, "stat/compname/pc/username/u/openid/" + id + "/").json().value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(api(port, "stat/compname/pc/username/u/openid/" + id + "/")
+                         .json()
+                         .value(QStringLiteral("state"))
+                         .toInt(),
+                1);
             QCOMPARE(api(port, "stat/compname/pc/username/u/openid/").json().value(QStringLiteral("state")).toInt(), 1);
         }
     }
