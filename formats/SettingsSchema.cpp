@@ -59,6 +59,12 @@ QList<Entry> buildEntries()
         make(Key::FloatFontsize, u"Xuanfuchuang", u"Fontsize", Kind::Points, QString::number(kFloatFontsize)),
         makeTwoSpellings(Key::FloatOpacity, u"Xuanfuchuang", u"toumingdu", u"Toumingdu", Kind::Opacity,
                          QString::number(kFloatOpacity)),
+        // The web service: our own service by default (server/), replaceable by a deployment's address and
+        // the key and secret it signs login replies with.
+        make(Key::WebApiBase, u"Web", u"ApiBase", Kind::Text,
+             QStringLiteral("http://127.0.0.1:8080/index.php?s=/api/qelvo/")),
+        make(Key::WebApiKey, u"Web", u"ApiKey", Kind::Text, QStringLiteral("velmora")),
+        make(Key::WebApiSecret, u"Web", u"ApiSecret", Kind::Text, QStringLiteral("qelvo")),
     };
 }
 

@@ -55,6 +55,9 @@ enum class Key {
     FloatFontColor,
     FloatFontsize,
     FloatOpacity,
+    WebApiBase,
+    WebApiKey,
+    WebApiSecret,
 };
 
 struct Entry
