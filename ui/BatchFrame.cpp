@@ -3,13 +3,12 @@
 #include "AppContext.h"
 #include "BatchRun.h"
 #include "Clock.h"
-#include "DrawDriver.h"
+#include "DrawSession.h"
 #include "MessageMeans.h"
 #include "NumberRange.h"
 #include "Platform.h"
 #include "ResultExport.h"
 #include "TypedNumber.h"
-#include "UnattendedDraw.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -36,28 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The main window's draw cycle as the runs see it.
-class DriverDraw : public UnattendedDraw
-{
-public:
-    explicit DriverDraw(DrawDriver &driver)
-        : m_driver(driver)
-    {
-    }
-    void pressStart() override { m_driver.pressStart(); }
-    void pressConfirm() override { m_driver.pressConfirm(); }
-    bool rolling() const override { return m_driver.confirmEnabled(); }
-    QString displayText() const override { return m_driver.displayText(); }
-    int candidateCount() const override { return m_driver.candidateCount(); }
-    QString nameSource() const override { return m_driver.nameSource(); }
-    void stopFlash() override { m_driver.stopFlash(); }
-    void startTimedRoll(int milliseconds) override { m_driver.startTimedRoll(milliseconds); }
-    void setUnattendedRun(bool running) override { m_driver.setUnattendedRun(running); }
-
-private:
-    DrawDriver &m_driver;
-};
 
 // The count box takes only digits and backspace as typed characters, like the range fields;
 // keys that type nothing (arrows, Delete) and Tab, which moves the focus on, keep working.
@@ -149,15 +126,14 @@ void showText(QPlainTextEdit *box, QString &shown, const QString &text)
 
 } // namespace
 
-BatchFrame::BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent)
+BatchFrame::BatchFrame(AppContext &context, DrawSession &session, QWidget *parent)
     : QGroupBox(QStringLiteral("批量抽取"), parent)
     , m_context(context)
-    , m_driver(driver)
-    , m_draw(std::make_unique<DriverDraw>(driver))
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Frame1"));
-    m_batch = new BatchRun(*m_draw, context.clock, this);
-    m_winning = new WinningListRun(*m_draw, context.clock, m_awards, this);
+    m_batch = new BatchRun(session, context.clock, this);
+    m_winning = new WinningListRun(session, context.clock, m_awards, this);
     buildControls();
     setTimings(m_timings);
 
@@ -178,6 +154,16 @@ BatchFrame::BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent)
     connect(m_winning, &WinningListRun::stateChanged, this, &BatchFrame::updateControls);
     connect(m_winning, &WinningListRun::finished, this,
             [this](const QString &message) { m_context.messages.information(message); });
+
+    // A manual winning-list run takes its winners from the operator's own draws.
+    connect(&session, &DrawSession::startPressed, m_winning, &WinningListRun::afterStart);
+    connect(&session, &DrawSession::resultFixed, m_winning, [this] { m_winning->afterConfirm(); });
+    connect(&session, &DrawSession::timedRollFinished, m_winning, &WinningListRun::timedRollFinished);
+    connect(&session, &DrawSession::kindChanged, this, [this] { setBatchStartEnabled(false); });
+    connect(&session, &DrawSession::poolReplaced, this, [this](DrawSession::Producer producer) {
+        if (producer == DrawSession::Producer::Names || producer == DrawSession::Producer::Range)
+            setBatchStartEnabled(true);
+    });
 
     applyFunction(Function::Batch);
     updateControls();
@@ -219,14 +205,14 @@ void BatchFrame::buildControls()
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return button;
     };
-    m_clean = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
+    m_copyResults = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
                              QStyle::SP_FileDialogDetailedView, QStringLiteral("edit-copy"));
     m_save = makeToolButton(QStringLiteral("Save"), QStringLiteral("保存抽取结果"), QStyle::SP_DialogSaveButton,
                             QStringLiteral("document-save"));
     m_print = makeToolButton(QStringLiteral("print"), QStringLiteral("打印抽取结果"), QStyle::SP_FileIcon,
                              QStringLiteral("document-print"));
     switchRow->addWidget(m_save);
-    switchRow->addWidget(m_clean);
+    switchRow->addWidget(m_copyResults);
     switchRow->addWidget(m_print);
     grid->addLayout(switchRow, 0, 0, 1, 6);
 
@@ -343,10 +329,7 @@ void BatchFrame::buildControls()
     modes->addWidget(m_command5);
     outer->addWidget(m_frame5);
 
-    connect(m_option12, &QRadioButton::clicked, this, [this] {
-        applyFunction(Function::Batch);
-        m_driver.setPrivacyBoxVisible(false);
-    });
+    connect(m_option12, &QRadioButton::clicked, this, [this] { applyFunction(Function::Batch); });
     connect(m_option13, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
     connect(m_intervals, &QButtonGroup::idClicked, this,
             [this](int id) { m_batch->setStepTime(m_timings.stepTimes.at(size_t(id))); });
@@ -360,7 +343,7 @@ void BatchFrame::buildControls()
     connect(m_command7, &QPushButton::clicked, this, &BatchFrame::chooseAutomatic);
     connect(m_command6, &QPushButton::clicked, this, [this] { m_winning->runManual(); });
     connect(m_command5, &QPushButton::clicked, this, [this] { m_winning->cancel(); });
-    connect(m_clean, &QToolButton::clicked, this, &BatchFrame::copyResult);
+    connect(m_copyResults, &QToolButton::clicked, this, &BatchFrame::copyResult);
     connect(m_save, &QToolButton::clicked, this, &BatchFrame::openSaveMenu);
     connect(stxt, &QAction::triggered, this, [this] { saveResult(false); });
     connect(sdoc, &QAction::triggered, this, [this] { saveResult(true); });
@@ -386,21 +369,6 @@ bool BatchFrame::runInProgress() const
     return m_batch->isRunning() || m_winning->state() == WinningListRun::State::Automatic;
 }
 
-void BatchFrame::afterStart()
-{
-    m_winning->afterStart();
-}
-
-void BatchFrame::afterConfirm()
-{
-    m_winning->afterConfirm();
-}
-
-void BatchFrame::timedRollFinished()
-{
-    m_winning->timedRollFinished();
-}
-
 BatchFrame::Function BatchFrame::function() const
 {
     return m_option13->isChecked() ? Function::WinningList : Function::Batch;
@@ -411,7 +379,6 @@ void BatchFrame::setFunction(Function function)
     if (function == Function::Batch) {
         m_option12->setChecked(true);
         applyFunction(Function::Batch);
-        m_driver.setPrivacyBoxVisible(false);
     } else {
         m_option13->setChecked(true);
         applyFunction(Function::WinningList);
@@ -429,6 +396,7 @@ void BatchFrame::applyFunction(Function function)
           static_cast<QWidget *>(m_command15), static_cast<QWidget *>(m_text9), static_cast<QWidget *>(m_g1),
           m_awardInputs})
         widget->setVisible(!batch);
+    emit functionChosen(function);
 }
 
 int BatchFrame::intervalOption() const
@@ -531,7 +499,7 @@ QString BatchFrame::exportText() const
 {
     if (function() == Function::Batch)
         return m_batch->text();
-    return ResultExport::winningListText(m_driver.nameSource(), m_winning->text(),
+    return ResultExport::winningListText(m_session.nameSource(), m_winning->text(),
                                          BatchRun::timeText(m_context.clock.now()));
 }
 

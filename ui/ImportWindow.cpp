@@ -8,7 +8,6 @@
 #include "Platform.h"
 #include "Settings.h"
 #include "ShuffledOrder.h"
-#include "TypedNumber.h"
 #include "XlsWorkbook.h"
 
 #include <QComboBox>
@@ -198,7 +197,7 @@ void ImportWindow::setWorkbookChooserVisible(bool visible)
 
 bool ImportWindow::mixOn() const
 {
-    return TypedNumber::value(m_context.settings.read(QStringLiteral("System"), QStringLiteral("Mix"))) != 0;
+    return m_context.settings.toBool(SettingsSchema::Key::Mix).value_or(false);
 }
 
 QStringList ImportWindow::mixed(const QStringList &names) const
