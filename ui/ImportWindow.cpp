@@ -4,10 +4,10 @@
 #include "DataPaths.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
+#include "NameLibrary.h"
 #include "NameReceiver.h"
 #include "Platform.h"
 #include "Settings.h"
-#include "ShuffledOrder.h"
 #include "XlsWorkbook.h"
 
 #include <QComboBox>
@@ -145,7 +145,7 @@ void ImportWindow::Loadfilelist()
     m_filling = false;
     clearInformation();
     setWorkbookChooserVisible(false);
-    m_list1->addItems(NameFile::libraryFiles(m_context.paths.nameFolder()));
+    m_list1->addItems(NameLibrary(m_context.paths.nameFolder()).files());
 }
 
 QStringList ImportWindow::names() const
@@ -161,7 +161,7 @@ QString ImportWindow::selectedEntry() const
 
 QString ImportWindow::libraryPath(const QString &entry) const
 {
-    return QDir(m_context.paths.nameFolder()).filePath(entry);
+    return NameLibrary(m_context.paths.nameFolder()).pathOf(entry);
 }
 
 void ImportWindow::clearInformation()
@@ -202,22 +202,13 @@ bool ImportWindow::mixOn() const
 
 QStringList ImportWindow::mixed(const QStringList &names) const
 {
-    if (names.isEmpty() || !mixOn())
-        return names;
-    const QList<int> order = shuffledOrder(static_cast<int>(names.size()), m_context.random);
-    QStringList out;
-    out.reserve(names.size());
-    for (int index : order)
-        out.append(names.at(index));
-    return out;
+    return mixOn() ? NameLibrary::shuffled(names, m_context.random) : names;
 }
 
 void ImportWindow::warnComposite(const QString &head, const QString &source, qint64 code, const QString &description)
 {
     m_context.messages.busyHide();
-    m_context.messages.warning(head + kCrLf + kCrLf + QStringLiteral("错误位置:") + source + kCrLf
-                               + QStringLiteral("错误代码:") + QString::number(code) + kCrLf
-                               + QStringLiteral("错误描述:") + description);
+    m_context.messages.warning(MessageMeans::errorReport(head, source, int(code), description));
 }
 
 void ImportWindow::readSelectedFile()
@@ -233,7 +224,7 @@ void ImportWindow::readSelectedFile()
         return;
     }
 
-    if (NameFile::kindOf(entry) == NameFile::Kind::Text) {
+    if (NameLibrary::holdsText(entry)) {
         m_context.messages.busyShow(QStringLiteral("正在读取txt文件......"));
         const NameFile::ReadResult result = NameFile::readText(path);
         if (!result.ok) {
@@ -318,15 +309,12 @@ void ImportWindow::copyIn()
                                                                 QStringLiteral("支持导入姓名的文件(*.txt *.xls)"));
     if (chosen.isEmpty())
         return;
-    const QString target = QDir(folder).filePath(QFileInfo(chosen).fileName());
     // A library file of the same name is never overwritten, and nothing is said about it.
-    if (!QFileInfo::exists(target)) {
-        QFile source(chosen);
-        if (!source.copy(target)) {
-            warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen,
-                          source.error(), source.errorString());
-            return;
-        }
+    const NameLibrary::CopyResult copied = NameLibrary(folder).copyIn(chosen);
+    if (copied.outcome == NameLibrary::CopyOutcome::Failed) {
+        warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen, copied.errorCode,
+                      copied.error);
+        return;
     }
     Loadfilelist();
 }
@@ -343,9 +331,8 @@ void ImportWindow::editFile()
         m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
         return;
     }
-    if (NameFile::kindOf(entry) == NameFile::Kind::Workbook) {
-        // The text editor would write the workbook back as plain text and destroy it.
-        m_context.messages.warning(QStringLiteral("文本编辑器只能编辑txt姓名文件,Excel工作簿请用电子表格软件编辑"));
+    if (!NameLibrary::holdsText(entry)) {
+        m_context.messages.warning(NameLibrary::workbookNotEditableMessage());
         return;
     }
     emit editRequested(libraryPath(entry));
@@ -360,9 +347,9 @@ void ImportWindow::deleteFile()
     }
     if (!m_context.messages.question(QStringLiteral("你确定要删除以下文件吗?") + kCrLf + entry))
         return;
-    QFile file(libraryPath(entry));
-    if (file.exists() && !file.remove()) {
-        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + file.errorString());
+    QString error;
+    if (!NameLibrary(m_context.paths.nameFolder()).remove(entry, &error)) {
+        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + error);
         return;
     }
     Loadfilelist();
