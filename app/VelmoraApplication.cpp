@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "MessageMeans.h"
 #include "NoticeWindow.h"
+#include "OnlineService.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -19,6 +20,7 @@
 #include "TunePlayer.h"
 #include "WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -220,6 +222,9 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
         emit quitRequested();
     });
     attachMenuItem(*d->mainWindow, QStringLiteral("mnuPublicAccount"), this, [this] { d->notice().showFromMenu(); });
+    // The account entry names who is signed in; the login and user windows attach to it later.
+    if (QAction *account = d->mainWindow->action(QStringLiteral("mnuAccount")))
+        account->setText(OnlineService().accountCaption());
 
     using P = Private;
     d->turns = {

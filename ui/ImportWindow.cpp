@@ -48,10 +48,10 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("导入姓名"));
 
     auto *filesLabel = new QLabel(QStringLiteral("姓名文件:"), this);
-    m_list1 = new QListWidget(this);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setAccessibleName(QStringLiteral("姓名文件"));
-    filesLabel->setBuddy(m_list1);
+    m_files = new QListWidget(this);
+    m_files->setObjectName(QStringLiteral("List1"));
+    m_files->setAccessibleName(QStringLiteral("姓名文件"));
+    filesLabel->setBuddy(m_files);
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
@@ -66,12 +66,12 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
         ++row;
     }
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
-    m_combo1 = new QComboBox(info);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setAccessibleName(QStringLiteral("工作表:"));
-    m_sheetLabel->setBuddy(m_combo1);
+    m_worksheets = new QComboBox(info);
+    m_worksheets->setObjectName(QStringLiteral("Combo1"));
+    m_worksheets->setAccessibleName(QStringLiteral("工作表:"));
+    m_sheetLabel->setBuddy(m_worksheets);
     infoGrid->addWidget(m_sheetLabel, row, 0);
-    infoGrid->addWidget(m_combo1, row, 1);
+    infoGrid->addWidget(m_worksheets, row, 1);
     ++row;
 
     auto *buttons = new QVBoxLayout;
@@ -93,20 +93,20 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     auto *namesLabel = new QLabel(QStringLiteral("姓名名单:"), this);
     // A plain string model: a class list of 100,000 names fills it at once.
     m_names = new QStringListModel(this);
-    m_list2 = new QListView(this);
-    m_list2->setObjectName(QStringLiteral("List2"));
-    m_list2->setAccessibleName(QStringLiteral("姓名名单:"));
-    m_list2->setUniformItemSizes(true);
-    m_list2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list2->setModel(m_names);
-    namesLabel->setBuddy(m_list2);
+    m_nameView = new QListView(this);
+    m_nameView->setObjectName(QStringLiteral("List2"));
+    m_nameView->setAccessibleName(QStringLiteral("姓名名单:"));
+    m_nameView->setUniformItemSizes(true);
+    m_nameView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_nameView->setModel(m_names);
+    namesLabel->setBuddy(m_nameView);
 
     auto *filesColumn = new QVBoxLayout;
     filesColumn->addWidget(filesLabel);
-    filesColumn->addWidget(m_list1);
+    filesColumn->addWidget(m_files);
     auto *namesColumn = new QVBoxLayout;
     namesColumn->addWidget(namesLabel);
-    namesColumn->addWidget(m_list2);
+    namesColumn->addWidget(m_nameView);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(filesColumn, 1);
     layout->addWidget(info, 1);
@@ -117,11 +117,11 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
     // Reading follows the selection, not the current row: keyboard focus alone makes the first
     // entry current without selecting it, which must neither read it nor ask for a selection.
-    connect(m_list1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling && !m_list1->selectedItems().isEmpty())
+    connect(m_files, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling && !m_files->selectedItems().isEmpty())
             readSelectedFile();
     });
-    connect(m_combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_worksheets, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             readWorksheet();
     });
@@ -139,13 +139,13 @@ void ImportWindow::showme(NameReceiver &receiver)
 void ImportWindow::Loadfilelist()
 {
     m_filling = true;
-    m_list1->clear();
+    m_files->clear();
     m_names->setStringList({});
-    m_combo1->clear();
+    m_worksheets->clear();
     m_filling = false;
     clearInformation();
     setWorkbookChooserVisible(false);
-    m_list1->addItems(NameLibrary(m_context.paths.nameFolder()).files());
+    m_files->addItems(NameLibrary(m_context.paths.nameFolder()).files());
 }
 
 QStringList ImportWindow::names() const
@@ -155,7 +155,7 @@ QStringList ImportWindow::names() const
 
 QString ImportWindow::selectedEntry() const
 {
-    const QList<QListWidgetItem *> selected = m_list1->selectedItems();
+    const QList<QListWidgetItem *> selected = m_files->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
@@ -192,7 +192,7 @@ void ImportWindow::updateCount()
 void ImportWindow::setWorkbookChooserVisible(bool visible)
 {
     m_sheetLabel->setVisible(visible);
-    m_combo1->setVisible(visible);
+    m_worksheets->setVisible(visible);
 }
 
 bool ImportWindow::mixOn() const
@@ -253,7 +253,7 @@ void ImportWindow::loadbook(const QString &path)
 {
     m_filling = true;
     m_names->setStringList({});
-    m_combo1->clear();
+    m_worksheets->clear();
     m_filling = false;
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
     const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(path);
@@ -264,12 +264,12 @@ void ImportWindow::loadbook(const QString &path)
         return;
     }
     m_filling = true;
-    m_combo1->addItems(result.sheets);
-    m_combo1->setCurrentIndex(-1);
+    m_worksheets->addItems(result.sheets);
+    m_worksheets->setCurrentIndex(-1);
     m_filling = false;
     m_context.messages.busyHide();
     if (!result.sheets.isEmpty())
-        m_combo1->setCurrentIndex(0); // reads the first worksheet
+        m_worksheets->setCurrentIndex(0); // reads the first worksheet
     else
         updateCount();
 }
@@ -280,7 +280,7 @@ void ImportWindow::readWorksheet()
     m_names->setStringList({});
     const QString path = libraryPath(m_fileName->text());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_combo1->currentText());
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_worksheets->currentText());
     if (result.error) {
         // The names read before the failure stay, as they do when names are added one by one.
         if (!mixOn())
