@@ -35,7 +35,9 @@ DrawSession::DrawSession(RandomSource &random, const DrawAppearance &appearance,
 
 DrawSession::~DrawSession()
 {
+    // The cycle follows the pool's models; it goes before the pool does.
     m_cycle->stopRolling();
+    delete m_cycle;
 }
 
 QString DrawSession::historyLine(Kind kind, const QString &nameSource, const QString &questionSource,
