@@ -4,19 +4,23 @@
 #include "Clock.h"
 #include "DataPaths.h"
 #include "DrawAppearance.h"
+#include "DrawSession.h"
+#include "DrawTunes.h"
 #include "IniFile.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
 #include "NoticeWindow.h"
+#include "OnlineService.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
-#include "SourceWindows.h"
 #include "StartupWindow.h"
 #include "TipWindows.h"
 #include "TuneCheck.h"
 #include "TunePlayer.h"
+#include "WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -168,9 +172,11 @@ struct VelmoraApplication::Private
     QString programFolder;
     QString programPath;
 
+    std::unique_ptr<DrawSession> session;
+    std::unique_ptr<DrawTunes> tunes;
     std::unique_ptr<StartupWindow> startupWindow;
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<SourceWindows> sourceWindows;
+    std::unique_ptr<WindowRegistry> windows;
     std::unique_ptr<NoticeWindow> noticeWindow;
 
     struct Turn
@@ -196,16 +202,29 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
 {
     d->q = this;
     QDir().mkpath(d->paths.dataDir());
+    d->session = std::make_unique<DrawSession>(d->random, d->appearance, d->context.clock, d->paths.historyFolder());
+    d->tunes = std::make_unique<DrawTunes>(*d->session, d->appearance, *d->context.platform.tunes);
     d->startupWindow = std::make_unique<StartupWindow>();
-    d->mainWindow = std::make_unique<MainWindow>(d->context);
-    d->sourceWindows = std::make_unique<SourceWindows>(d->context, *d->mainWindow);
+    d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session);
+    d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
 
+    // Whichever view gave the command, its refusals reach the operator the same way.
+    connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
     connect(d->startupWindow.get(), &StartupWindow::closeRequested, this, [this] {
         d->aborted = true;
         emit quitRequested();
     });
     connect(d->mainWindow.get(), &MainWindow::exitRequested, this, &VelmoraApplication::quitRequested);
-    connect(d->mainWindow.get(), &MainWindow::noticeRequested, this, [this] { d->notice().showFromMenu(); });
+    // The main window's menu items whose windows live here.
+    attachMenuItem(*d->mainWindow, QStringLiteral("mnuExit"), this, [this] {
+        // Ends at once, without the usage ping; the message stays on the display meanwhile.
+        d->session->halt(QStringLiteral("正在退出..."));
+        emit quitRequested();
+    });
+    attachMenuItem(*d->mainWindow, QStringLiteral("mnuPublicAccount"), this, [this] { d->notice().showFromMenu(); });
+    // The account entry names who is signed in; the login and user windows attach to it later.
+    if (QAction *account = d->mainWindow->action(QStringLiteral("mnuAccount")))
+        account->setText(OnlineService().accountCaption());
 
     using P = Private;
     d->turns = {
@@ -269,6 +288,16 @@ bool VelmoraApplication::isStarted() const
 AppContext &VelmoraApplication::context()
 {
     return d->context;
+}
+
+DrawSession &VelmoraApplication::session()
+{
+    return *d->session;
+}
+
+DrawTunes &VelmoraApplication::tunes()
+{
+    return *d->tunes;
 }
 
 QWidget *VelmoraApplication::window(const QString &objectName) const
@@ -356,7 +385,7 @@ std::optional<StartupError> VelmoraApplication::Private::loadSettings()
     if (!settings.load(&document, &readError)) {
         // Nothing is filled in or saved: writing defaults now would replace settings that are
         // merely unreadable.
-        sourceWindows->loadSettingsWindow();
+        windows->loadSettingsWindow();
         return StartupError{QStringLiteral("qelvo.cgj"), kPathAccessError, readError};
     }
     for (const SettingsSchema::Entry &entry : SettingsSchema::entries())
@@ -405,7 +434,7 @@ std::optional<StartupError> VelmoraApplication::Private::loadSettings()
     convertNumber(Key::FloatFontsize);
     convertInt(Key::FloatOpacity);
 
-    sourceWindows->loadSettingsWindow();
+    windows->loadSettingsWindow();
     fillLoginWindow();
     return errors.error();
 }
@@ -418,7 +447,7 @@ void VelmoraApplication::Private::fillLoginWindow()
 
 std::optional<StartupError> VelmoraApplication::Private::applyLock()
 {
-    sourceWindows->applyStoredLock();
+    windows->applyStoredLock();
     return std::nullopt;
 }
 
@@ -476,9 +505,9 @@ std::optional<StartupError> VelmoraApplication::Private::openTunes()
     const QString working = effective(Key::Working);
     const QString stop = effective(Key::Stop);
     if (!working.isEmpty())
-        mainWindow->rollingTune().open(working);
+        tunes->rollingTune().open(working);
     if (!stop.isEmpty())
-        mainWindow->finishTune().open(stop);
+        tunes->finishTune().open(stop);
     return std::nullopt;
 }
 

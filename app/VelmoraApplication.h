@@ -12,6 +12,8 @@
 
 struct AppContext;
 class Clock;
+class DrawSession;
+class DrawTunes;
 class MessageBoxes;
 class QWidget;
 
@@ -45,6 +47,9 @@ public:
 
     // The services this run's windows share (settings, live draw look, platform...).
     AppContext &context();
+    // The draw every view of the run shows, and the tunes that follow it.
+    DrawSession &session();
+    DrawTunes &tunes();
 
     // A window of this run by its object name ("Form1", "Form8", "Tip"...), or null.
     QWidget *window(const QString &objectName) const;

@@ -3,6 +3,7 @@
 
 #include "DrawCycle.h"
 #include "DrawPool.h"
+#include "DrawSession.h"
 #include "MainWindow.h"
 #include "RandomSource.h"
 #include "VelmoraApplication.h"
@@ -73,22 +74,22 @@ void BM_MainWindowRollFiveSeconds(benchmark::State &state)
     options.seed = 42;
     VelmoraApplication app(std::move(options));
     app.start();
-    auto *form = qobject_cast<MainWindow *>(app.window(QStringLiteral("Form1")));
-    form->receiveNames(names(millionEntries), QStringLiteral("大名单.txt"));
+    DrawSession *session = &app.session();
+    session->receiveNames(names(millionEntries), QStringLiteral("大名单.txt"));
 
     double cpu = 0;
     quint64 picks = 0;
     for (auto _ : state) {
-        const quint64 firstPick = form->cycle().displaySerial();
+        const quint64 firstPick = session->cycle().displaySerial();
         const double before = processCpuSeconds();
-        form->pressStart();
-        QTimer::singleShot(5000, form, [form] {
-            form->pressConfirm();
+        session->pressStart();
+        QTimer::singleShot(5000, session, [session] {
+            session->pressConfirm();
             QCoreApplication::quit();
         });
         QCoreApplication::exec();
         cpu += processCpuSeconds() - before;
-        picks += form->cycle().displaySerial() - firstPick;
+        picks += session->cycle().displaySerial() - firstPick;
     }
     state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.counters["cpu_share"] = benchmark::Counter(cpu / 5.0, benchmark::Counter::kAvgIterations);

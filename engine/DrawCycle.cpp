@@ -30,6 +30,7 @@ void DrawCycle::setDisplay(const QString &text)
 {
     m_display = text;
     ++m_displaySerial;
+    emit displayChanged();
 }
 
 bool DrawCycle::start()
@@ -91,6 +92,7 @@ void DrawCycle::step()
     const QString &entry = candidates.at(m_pickRow);
     m_display = m_mask.positions().isEmpty() ? entry : m_mask.apply(entry);
     ++m_displaySerial;
+    emit displayChanged();
 }
 
 void DrawCycle::enterIdle()

@@ -72,6 +72,8 @@ public:
 signals:
     // The enabled state of "开始" or "确定" changed.
     void buttonsChanged();
+    // The display text changed (every roll step, too).
+    void displayChanged();
     void timedRollFinished();
 
 private:

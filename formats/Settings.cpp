@@ -52,3 +52,13 @@ bool Settings::load(IniDocument *document, QString *error) const
 {
     return document->load(m_path, error);
 }
+
+std::optional<bool> Settings::toBool(SettingsSchema::Key key) const
+{
+    return SettingValue::toBool(read(key));
+}
+
+std::optional<qint32> Settings::toInt(SettingsSchema::Key key) const
+{
+    return SettingValue::toInt(read(key));
+}

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class IniDocument;
 
 // settings-read and settings-write over the settings file. Nothing is cached: every read goes
@@ -32,6 +34,9 @@ public:
     // Under the key's reading spelling / its saving spelling.
     QString read(SettingsSchema::Key key) const;
     bool write(SettingsSchema::Key key, const QString &value) const;
+    // Typed reads by SettingValue's rules; nothing when the stored text is not of the kind.
+    std::optional<bool> toBool(SettingsSchema::Key key) const;
+    std::optional<qint32> toInt(SettingsSchema::Key key) const;
 
     // Many values with one read and one atomic save of the file. Nothing is written when the
     // existing file cannot be read, so a failed read never turns into lost settings.

@@ -1,5 +1,7 @@
 #include "DesktopDialogs.h"
 
+#include "BgrColor.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -19,11 +21,10 @@ QString DesktopDialogs::saveFile(QWidget *parent, const QString &caption, const 
 
 std::optional<quint32> DesktopDialogs::chooseColor(QWidget *parent, quint32 initial)
 {
-    const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
-    const QColor chosen = QColorDialog::getColor(start, parent);
+    const QColor chosen = QColorDialog::getColor(BgrColor::toColor(initial), parent);
     if (!chosen.isValid())
         return std::nullopt;
-    return quint32(chosen.red()) | (quint32(chosen.green()) << 8) | (quint32(chosen.blue()) << 16);
+    return BgrColor::fromColor(chosen);
 }
 
 Dialogs::PrintOutcome DesktopDialogs::printText(QWidget *parent, const QString &text)

@@ -1,6 +1,6 @@
 #include "BatchFrame.h"
 #include "HistoryLog.h"
-#include "NameReceiver.h"
+#include "DrawSession.h"
 #include "TestApp.h"
 #include "TextCodec.h"
 
@@ -49,7 +49,7 @@ public:
 
     void load(const QStringList &names)
     {
-        dynamic_cast<NameReceiver *>(app.window(QStringLiteral("Form1")))->receiveNames(names, QStringLiteral("一班.txt"));
+        app.app().session().receiveNames(names, QStringLiteral("一班.txt"));
     }
 
     template<typename T>

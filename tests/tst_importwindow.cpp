@@ -1,4 +1,4 @@
-#include "DrawDriver.h"
+#include "DrawSession.h"
 #include "MainWindow.h"
 #include "NameFile.h"
 #include "Settings.h"
@@ -320,9 +320,10 @@ void TestImportWindow::handOverFillsTheMainWindow()
     auto *shield = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"));
     QVERIFY(shield);
     // Something in both lists beforehand: one old name drawn into the shield list.
-    main->receiveNames({QStringLiteral("旧一"), QStringLiteral("旧二")}, QStringLiteral("旧.txt"));
-    main->pressStart();
-    main->pressConfirm();
+    DrawSession &session = m_app->app().session();
+    session.receiveNames({QStringLiteral("旧一"), QStringLiteral("旧二")}, QStringLiteral("旧.txt"));
+    session.pressStart();
+    session.pressConfirm();
     QTRY_COMPARE_WITH_TIMEOUT(shield->model()->rowCount(), 1, 2000);
     openImportWindow();
     selectFile(QStringLiteral("班.txt"));
@@ -333,7 +334,7 @@ void TestImportWindow::handOverFillsTheMainWindow()
     QVERIFY(candidates);
     QCOMPARE(viewTexts(candidates), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     QCOMPARE(viewTexts(shield), QStringList());
-    QCOMPARE(static_cast<DrawDriver *>(main)->nameSource(), QStringLiteral("班.txt"));
+    QCOMPARE(session.nameSource(), QStringLiteral("班.txt"));
     QVERIFY(m_app->child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine"))->isEnabled());
     QVERIFY(batchStart->isEnabled());
 }

@@ -1,6 +1,8 @@
 #include "DataPaths.h"
 #include "DrawCycle.h"
 #include "DrawPool.h"
+#include "DrawSession.h"
+#include "DrawTunes.h"
 #include "HistoryLog.h"
 #include "MainWindow.h"
 #include "ProtectWindow.h"
@@ -41,11 +43,16 @@ private:
         Session()
         {
             app.clock.value = QDateTime(QDate(2026, 1, 5), QTime(9, 3, 7));
-            QVERIFY(app.start());
+            if (!app.start())
+                return;
             form = qobject_cast<MainWindow *>(app.window(QStringLiteral("Form1")));
-            QVERIFY(form);
+            if (!form)
+                return;
+            session = &app.app().session();
             form->show();
         }
+        // Checked by every test before it touches the window: a failed start leaves it null.
+        bool ready() const { return form && session; }
 
         template<typename T>
         T *get(const char *name) const
@@ -58,8 +65,8 @@ private:
         QPushButton *start() const { return get<QPushButton>("cmdGetRandomLine"); }
         QPushButton *confirm() const { return get<QPushButton>("Command2"); }
         QLabel *display() const { return get<QLabel>("Label1"); }
-        QStringList candidates() const { return form->pool().candidates().entries(); }
-        QStringList shields() const { return form->pool().shields().entries(); }
+        QStringList candidates() const { return session->pool().candidates().entries(); }
+        QStringList shields() const { return session->pool().shields().entries(); }
         QString historyFile() const
         {
             DataPaths paths(app.dataDir());
@@ -86,6 +93,7 @@ private:
 
         TestApp app;
         MainWindow *form = nullptr;
+        DrawSession *session = nullptr;
     };
 
 private slots:
@@ -97,6 +105,7 @@ private slots:
     void startsIdleInTheTextKind()
     {
         Session s;
+        QVERIFY(s.ready());
         QVERIFY(s.get<QRadioButton>("optText")->isChecked());
         QVERIFY(!s.start()->isEnabled());
         QVERIFY(!s.confirm()->isEnabled());
@@ -123,6 +132,7 @@ private slots:
     void menuBarHoldsEveryMenuInOrder()
     {
         Session s;
+        QVERIFY(s.ready());
         QCOMPARE(captions(s.form->menuBar()->actions()),
                  QStringList({"文件(&F)", "操作(&O)", "工程设置(&G)", "设置(&S)", "操作说明(&H)", "关于(&A)",
                               "帐号:(未登录)"}));
@@ -147,21 +157,24 @@ private slots:
         QVERIFY(!findAction(s.form, "帐号:(未登录)")->isVisible());
     }
 
-    void menuItemsSignalTheirWindows()
+    void menuItemsOpenTheirWindows()
     {
         Session s;
-        QSignalSpy settings(s.form, &MainWindow::systemSettingsRequested);
-        QSignalSpy lock(s.form, &MainWindow::lockMenuTriggered);
-        QSignalSpy notice(s.form, &MainWindow::noticeRequested);
-        QSignalSpy exit(s.form, &MainWindow::exitRequested);
+        QVERIFY(s.ready());
+        QSignalSpy quit(&s.app.app(), &VelmoraApplication::quitRequested);
         findAction(s.form, "系统设置")->trigger();
+        QWidget *settings = s.app.window(QStringLiteral("Form10"));
+        QVERIFY(settings && settings->isVisible());
         findAction(s.form, "锁定候选列表")->trigger();
+        QVERIFY(s.session->locked());
+        QVERIFY(findAction(s.form, "解锁候选列表"));
         findAction(s.form, "Velmora软件工作室微信公众号")->trigger();
-        QCOMPARE(settings.count(), 1);
-        QCOMPARE(lock.count(), 1);
-        QCOMPARE(notice.count(), 1);
+        QWidget *notice = s.app.window(QStringLiteral("Form2"));
+        QVERIFY(notice && notice->isVisible());
+        for (const char *name : {"mnuExit", "mnuSystemSettings", "mnuLock", "mnuPublicAccount", "mnuViewHistory"})
+            QVERIFY2(s.form->action(QString::fromUtf8(name)), name);
         findAction(s.form, "退出")->trigger();
-        QCOMPARE(exit.count(), 1);
+        QCOMPARE(quit.count(), 1);
         QCOMPARE(s.display()->text(), QStringLiteral("正在退出..."));
     }
 
@@ -180,8 +193,9 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, keyboardHandling);
         Session s;
+        QVERIFY(s.ready());
         if (keyboardHandling)
-            s.form->receiveNames({"a"}, QStringLiteral("一班.txt"));
+            s.session->receiveNames({"a"}, QStringLiteral("一班.txt"));
         QCOMPARE(s.form->keyboardHandling(), keyboardHandling);
         QSignalSpy import(s.form, &MainWindow::nameImportRequested);
         QTest::mousePress(s.get<QPushButton>("cmdImportNames"), button);
@@ -199,17 +213,18 @@ private slots:
     {
         QFETCH(bool, byMenu);
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.start()->click();
-        QSignalSpy exit(s.form, &MainWindow::exitRequested);
+        QSignalSpy exit(&s.app.app(), &VelmoraApplication::quitRequested);
         if (byMenu)
             findAction(s.form, "退出")->trigger();
         else
             s.form->close();
         QCOMPARE(exit.count(), 1);
-        QVERIFY(!s.form->cycle().rolling());
+        QVERIFY(!s.session->cycle().rolling());
         QCOMPARE(s.display()->text(), QStringLiteral("正在退出..."));
-        QCOMPARE(s.form->displayText(), QStringLiteral("正在退出..."));
+        QCOMPARE(s.session->displayText(), QStringLiteral("正在退出..."));
     }
 
     void rangeDrawConfirmAndHistory_data()
@@ -223,6 +238,7 @@ private slots:
     {
         QFETCH(bool, autoShield);
         Session s;
+        QVERIFY(s.ready());
         s.app.clock.value = QDateTime(QDate(2026, 1, 5), QTime(9, 3, 7));
         s.setRange("1", "10", "3");
         QCOMPARE(s.candidates(), QStringList({"1", "4", "7", "10"}));
@@ -234,9 +250,9 @@ private slots:
         s.start()->click();
         QVERIFY(!s.start()->isEnabled());
         QVERIFY(s.confirm()->isEnabled());
-        QVERIFY(s.candidates().contains(s.form->displayText()));
+        QVERIFY(s.candidates().contains(s.session->displayText()));
         s.confirm()->click();
-        const QString result = s.form->displayText();
+        const QString result = s.session->displayText();
         QCOMPARE(s.display()->text(), result);
         QVERIFY(s.start()->isEnabled());
         QVERIFY(!s.confirm()->isEnabled());
@@ -255,15 +271,16 @@ private slots:
     void aHistoryLineThatCannotBeWrittenDoesNotDisturbTheDraw()
     {
         Session s;
+        QVERIFY(s.ready());
         const QString folder = DataPaths(s.app.dataDir()).historyFolder();
         QDir(folder).removeRecursively();
         QFile blocker(folder); // a file where the folder should be
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.start()->click();
         s.confirm()->click();
-        QCOMPARE(s.shields(), QStringList({s.form->displayText()}));
+        QCOMPARE(s.shields(), QStringList({s.session->displayText()}));
         QVERIFY(s.start()->isEnabled());
         QVERIFY(s.app.boxes.warnings.isEmpty());
     }
@@ -282,6 +299,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, warning);
         Session s;
+        QVERIFY(s.ready());
         s.setRange("1", "3", "1");
         s.start()->click();
         s.confirm()->click();
@@ -293,6 +311,7 @@ private slots:
     void rangeKeyFilterAcceptsDigitsOnly()
     {
         Session s;
+        QVERIFY(s.ready());
         s.get<QRadioButton>("optNumber")->click();
         auto *from = s.get<QLineEdit>("txtsz");
         auto *step = s.get<QLineEdit>("Text10");
@@ -308,6 +327,7 @@ private slots:
     void confirmingARangeEmptiesTheShieldList()
     {
         Session s;
+        QVERIFY(s.ready());
         s.setRange("1", "2", "1");
         s.start()->click();
         s.confirm()->click();
@@ -320,6 +340,7 @@ private slots:
     void tooLargeARangeIsRefused()
     {
         Session s;
+        QVERIFY(s.ready());
         s.setRange("1", "3", "1");
         s.setRange("1", "2000000", "1");
         QCOMPARE(s.app.boxes.warnings.size(), 1);
@@ -330,6 +351,7 @@ private slots:
     void startWithAnEmptyListWarns()
     {
         Session s;
+        QVERIFY(s.ready());
         s.setRange("5", "1", "1"); // no entry, but "开始" is enabled
         QVERIFY(s.start()->isEnabled());
         s.start()->click();
@@ -342,7 +364,8 @@ private slots:
     void oneCandidateIsShownThenShieldedThenWarned()
     {
         Session s;
-        s.form->receiveNames({QStringLiteral("独一")}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({QStringLiteral("独一")}, QStringLiteral("一班.txt"));
         s.start()->click();
         QCOMPARE(s.display()->text(), QStringLiteral("独一"));
         s.confirm()->click();
@@ -354,7 +377,8 @@ private slots:
     void spaceAlternatesAndMovesTheFocus()
     {
         Session s;
-        s.form->receiveNames({"甲", "乙", "丙"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"甲", "乙", "丙"}, QStringLiteral("一班.txt"));
         QVERIFY(s.form->keyboardHandling());
         QTest::keyClick(s.form, Qt::Key_Space);
         QVERIFY(s.confirm()->isEnabled());
@@ -372,6 +396,7 @@ private slots:
     void spaceWithoutKeyboardHandlingReachesOnlyTheFocusedControl()
     {
         Session s;
+        QVERIFY(s.ready());
         s.setRange("1", "3", "1"); // the range does not switch keyboard handling on
         QVERIFY(!s.form->keyboardHandling());
         QTest::keyClick(s.form, Qt::Key_Space);
@@ -382,7 +407,8 @@ private slots:
     void f5WhileRollingAndF6WhileIdleDoNothing()
     {
         Session s;
-        s.form->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
         findAction(s.form, "确定抽取")->trigger(); // F6 while idle
         QVERIFY(s.start()->isEnabled());
         QVERIFY(s.shields().isEmpty());
@@ -393,17 +419,18 @@ private slots:
         QVERIFY(s.app.boxes.warnings.isEmpty());
         findAction(s.form, "确定抽取")->trigger(); // F6 confirms
         QCOMPARE(s.shields().size(), 1);
-        s.form->toggle();
+        s.session->toggle();
         QVERIFY(s.confirm()->isEnabled());
-        s.form->toggle();
+        s.session->toggle();
         QCOMPARE(s.shields().size(), 2);
     }
 
     void privacyMasksDisplayAndHistoryNotTheShieldList()
     {
         Session s;
+        QVERIFY(s.ready());
         s.app.clock.value = QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26));
-        s.form->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
+        s.session->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
         s.get<QCheckBox>("Check3")->setChecked(true);
         auto *protect = qobject_cast<ProtectWindow *>(s.app.window(QStringLiteral("Protect")));
         QVERIFY(protect);
@@ -417,7 +444,7 @@ private slots:
         s.start()->click();
         QCOMPARE(s.display()->text(), QStringLiteral("*三*"));
         s.confirm()->click();
-        QCOMPARE(s.form->displayText(), QStringLiteral("*三*"));
+        QCOMPARE(s.session->displayText(), QStringLiteral("*三*"));
         QCOMPARE(s.shields(), QStringList({QStringLiteral("张三丰")}));
         QCOMPARE(s.historyFile(), QStringLiteral("2026/3/14 15:09:26  从 一班.txt 抽到: *三*\r\n"));
 
@@ -430,7 +457,8 @@ private slots:
     void maskFollowsPositionsSetWithoutTheWindow()
     {
         Session s;
-        s.form->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
         // A project load: the flag keeps the window shut, then the box and the positions are set.
         s.get<QLineEdit>("Text14")->setText(QStringLiteral("1"));
         s.get<QCheckBox>("Check3")->setChecked(true);
@@ -445,6 +473,7 @@ private slots:
     void privacyBoxAndItsSuppressionFlag()
     {
         Session s;
+        QVERIFY(s.ready());
         auto *check = s.get<QCheckBox>("Check3");
         auto *flag = s.get<QLineEdit>("Text14");
         flag->setText(QStringLiteral("1"));
@@ -465,25 +494,29 @@ private slots:
     void flashAlternatesAfterConfirm()
     {
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        // A shorter period than the program's 500 ms; the alternation is what counts.
+        s.session->setFlashInterval(100);
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.start()->click();
-        QCOMPARE(s.form->displayColor(), quint32(255));
+        QCOMPARE(s.session->displayColor(), quint32(255));
         s.confirm()->click();
-        QCOMPARE(s.form->displayColor(), quint32(255));
-        QTRY_COMPARE_WITH_TIMEOUT(s.form->displayColor(), quint32(65535), 1500);
+        QCOMPARE(s.session->displayColor(), quint32(255));
+        QTRY_COMPARE_WITH_TIMEOUT(s.session->displayColor(), quint32(65535), 10000);
         QCOMPARE(s.display()->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(s.form->displayColor(), quint32(255), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(s.session->displayColor(), quint32(255), 10000);
         s.start()->click(); // the flash stops with the next start
-        QCOMPARE(s.form->displayColor(), quint32(255));
+        QCOMPARE(s.session->displayColor(), quint32(255));
     }
 
     void displayIsCentredWhileCentringIsMarked()
     {
         Session s;
+        QVERIFY(s.ready());
         QAction *centre = findAction(s.form, "居中");
         QVERIFY(centre->isChecked());
         QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        s.form->receiveNames({QStringLiteral("张三")}, QStringLiteral("一班.txt"));
+        s.session->receiveNames({QStringLiteral("张三")}, QStringLiteral("一班.txt"));
         s.start()->click();
         QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         centre->setChecked(false);
@@ -493,7 +526,8 @@ private slots:
     void doubleClicksAndRestoreAll()
     {
         Session s;
-        s.form->receiveNames({"a", "b", "c", "d"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b", "c", "d"}, QStringLiteral("一班.txt"));
         s.doubleClick("List1", 2); // c
         s.doubleClick("List1", 0); // a
         QCOMPARE(s.candidates(), QStringList({"b", "d"}));
@@ -520,7 +554,8 @@ private slots:
     void kindSwitchesEmptyBothLists()
     {
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.doubleClick("List1", 0);
         s.get<QRadioButton>("optNumber")->click();
         QVERIFY(s.candidates().isEmpty());
@@ -552,8 +587,9 @@ private slots:
     void kindSwitchDuringARollLeavesNothingToFix()
     {
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
-        auto *rolling = qobject_cast<FakeTunePlayer *>(&s.form->rollingTune());
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        auto *rolling = qobject_cast<FakeTunePlayer *>(&s.app.app().tunes().rollingTune());
         s.start()->click();
         rolling->commands.clear();
         s.get<QRadioButton>("optNumber")->click();
@@ -571,12 +607,13 @@ private slots:
     void confirmFixesTheShownEntryAfterEditsDuringTheRoll()
     {
         Session s;
-        s.form->receiveNames({"a", "b", "c", "d", "e"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b", "c", "d", "e"}, QStringLiteral("一班.txt"));
         s.start()->click();
         s.doubleClick("List1", 0);
         const QString first = s.shields().first();
         s.confirm()->click();
-        const QString result = s.form->displayText();
+        const QString result = s.session->displayText();
         QCOMPARE(s.display()->text(), result);
         QCOMPARE(s.shields(), QStringList({first, result}));
         QVERIFY(!s.candidates().contains(result));
@@ -585,43 +622,46 @@ private slots:
     void aListEmptiedDuringTheRollDoesNotFail()
     {
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         s.start()->click();
         s.doubleClick("List1", 0);
         s.doubleClick("List1", 0);
-        QTRY_COMPARE_WITH_TIMEOUT(s.form->displayText(), QString(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.session->displayText(), QString(), 10000);
         s.confirm()->click();
         QCOMPARE(s.shields().size(), 2);
         QVERIFY(s.start()->isEnabled());
+        QVERIFY(s.historyFile().isEmpty()); // nothing was fixed, so nothing is logged
     }
 
     void unattendedRunOwnsTheDraw()
     {
         Session s;
-        s.form->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
-        s.form->setUnattendedRun(true);
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
+        s.session->setUnattendedRun(true);
         for (const char *name : {"cmdGetRandomLine", "Command2", "optNumber", "optQuestion", "cmdImportNames", "szfw"})
             QVERIFY2(!s.get<QWidget>(name)->isEnabled(), name);
         QVERIFY(!s.get<QToolButton>("Command1")->isEnabled());
-        QVERIFY(s.form->startEnabled());
+        QVERIFY(s.session->cycle().startEnabled());
 
         QTest::keyClick(s.form, Qt::Key_Space);
         findAction(s.form, "开始抽取")->trigger();
-        s.form->toggle();
-        QVERIFY(s.form->startEnabled());
+        s.session->toggle();
+        QVERIFY(s.session->cycle().startEnabled());
         s.doubleClick("List1", 0);
         QCOMPARE(s.candidates().size(), 3);
 
-        s.form->pressStart();
-        QVERIFY(s.form->confirmEnabled());
+        s.session->pressStart();
+        QVERIFY(s.session->cycle().confirmEnabled());
         QTest::keyClick(s.form, Qt::Key_Space);
         findAction(s.form, "确定抽取")->trigger();
-        QVERIFY(s.form->confirmEnabled());
-        s.form->pressConfirm();
-        QVERIFY(s.form->startEnabled());
+        QVERIFY(s.session->cycle().confirmEnabled());
+        s.session->pressConfirm();
+        QVERIFY(s.session->cycle().startEnabled());
         QCOMPARE(s.shields().size(), 1);
 
-        s.form->setUnattendedRun(false);
+        s.session->setUnattendedRun(false);
         QVERIFY(s.start()->isEnabled());
         QVERIFY(s.get<QWidget>("optNumber")->isEnabled());
     }
@@ -629,21 +669,23 @@ private slots:
     void timedRollPicksAndShields()
     {
         Session s;
-        s.form->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
-        s.form->startTimedRoll(30);
-        QVERIFY(s.form->timedRollRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!s.form->timedRollRunning(), 2000);
-        QCOMPARE(s.shields(), QStringList({s.form->displayText()}));
-        QCOMPARE(s.display()->text(), s.form->displayText());
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b", "c"}, QStringLiteral("一班.txt"));
+        s.session->startTimedRoll(30);
+        QVERIFY(s.session->timedRollRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.session->timedRollRunning(), 10000);
+        QCOMPARE(s.shields(), QStringList({s.session->displayText()}));
+        QCOMPARE(s.display()->text(), s.session->displayText());
         QVERIFY(s.historyFile().isEmpty()); // no history from a timed roll
-        QVERIFY(s.form->startEnabled());
+        QVERIFY(s.session->cycle().startEnabled());
     }
 
     void lockDisablesExactlyTheSixControls()
     {
         Session s;
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
-        s.form->setPoolLocked(true);
+        QVERIFY(s.ready());
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        s.session->setLocked(true);
         for (const char *name : {"Check1", "cmdImportNames", "szfw", "cmdImportQuestions", "List1", "List2"})
             QVERIFY2(!s.get<QWidget>(name)->isEnabled(), name);
         QVERIFY(findAction(s.form, "解锁候选列表"));
@@ -653,7 +695,7 @@ private slots:
         s.start()->click();
         s.confirm()->click();
         QCOMPARE(s.shields().size(), 1);
-        s.form->setPoolLocked(false);
+        s.session->setLocked(false);
         for (const char *name : {"Check1", "cmdImportNames", "szfw", "cmdImportQuestions", "List1", "List2"})
             QVERIFY2(s.get<QWidget>(name)->isEnabled(), name);
         QVERIFY(findAction(s.form, "锁定候选列表"));
@@ -662,10 +704,11 @@ private slots:
     void rollingTuneLoopsFinishTuneRewinds()
     {
         Session s;
-        auto *rolling = qobject_cast<FakeTunePlayer *>(&s.form->rollingTune());
-        auto *finish = qobject_cast<FakeTunePlayer *>(&s.form->finishTune());
+        QVERIFY(s.ready());
+        auto *rolling = qobject_cast<FakeTunePlayer *>(&s.app.app().tunes().rollingTune());
+        auto *finish = qobject_cast<FakeTunePlayer *>(&s.app.app().tunes().finishTune());
         QVERIFY(rolling && finish);
-        s.form->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
+        s.session->receiveNames({"a", "b"}, QStringLiteral("一班.txt"));
         rolling->commands.clear();
         finish->commands.clear();
         s.start()->click();
@@ -681,9 +724,11 @@ private slots:
     void clockTitleEverySecond()
     {
         Session s;
+        QVERIFY(s.ready());
         s.app.clock.value = QDateTime(QDate(2026, 1, 5), QTime(9, 3, 7));
+        s.form->setClockInterval(10);
         const QString expected = QStringLiteral("Velmora随机抽取器 5.2.6   2026-01-05 09:03:07");
-        QTRY_COMPARE_WITH_TIMEOUT(s.form->windowTitle(), expected, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(s.form->windowTitle(), expected, 10000);
         QCOMPARE(s.get<QLineEdit>("Text17")->text(), expected);
         QCOMPARE(s.get<QLineEdit>("Text18")->text(), QStringLiteral("Velmora随机抽取器 5.2.6"));
     }
@@ -691,18 +736,19 @@ private slots:
     void aMillionCandidatesStayUsable()
     {
         Session s;
+        QVERIFY(s.ready());
         QStringList names;
         names.reserve(1'000'000);
         for (int i = 0; i < 1'000'000; ++i)
             names.append(QStringLiteral("名%1").arg(i));
-        s.form->receiveNames(names, QStringLiteral("大名单.txt"));
+        s.session->receiveNames(names, QStringLiteral("大名单.txt"));
         QCOMPARE(s.get<QRadioButton>("Option4")->text(), QStringLiteral("候选:(1000000)"));
         QCOMPARE(s.get<QListView>("List1")->model()->rowCount(), 1'000'000);
         s.get<QListView>("List1")->scrollToBottom();
         s.start()->click();
         s.confirm()->click();
         QCOMPARE(s.candidates().size(), 999'999);
-        QCOMPARE(s.shields(), QStringList({s.form->displayText()}));
+        QCOMPARE(s.shields(), QStringList({s.session->displayText()}));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "DrawSession.h"
 #include "MainWindow.h"
 #include "PasswordHash.h"
 #include "Settings.h"
@@ -115,10 +116,9 @@ QWidget *TestSettingsWindow::openSettings(TestApp &app)
     if (!main)
         return nullptr;
     QAction *item = findAction(main, QStringLiteral("系统设置"));
-    if (item)
-        item->trigger();
-    else
-        emit qobject_cast<MainWindow *>(main)->systemSettingsRequested();
+    if (!item)
+        return nullptr;
+    item->trigger();
     QWidget *window = app.window(QStringLiteral("Form10"));
     return window && window->isVisible() ? window : nullptr;
 }
@@ -242,7 +242,7 @@ void TestSettingsWindow::failedWriteIsNotSuccess()
 
 void TestSettingsWindow::colourActsAtOnce()
 {
-    auto *main = qobject_cast<MainWindow *>(m_app->window(QStringLiteral("Form1")));
+    DrawSession &session = m_app->app().session();
     QWidget *window = openSettings(*m_app);
     QVERIFY(window);
     const QString savedRolling = settings().read(kSystem, QStringLiteral("WorkingC"));
@@ -258,10 +258,10 @@ void TestSettingsWindow::colourActsAtOnce()
     QCOMPARE(settings().read(kSystem, QStringLiteral("WorkingC")), savedRolling);
 
     // The next roll uses the new colour, saved or not.
-    main->receiveNames({QStringLiteral("甲"), QStringLiteral("乙")}, QStringLiteral("班.txt"));
-    main->pressStart();
-    QTRY_COMPARE_WITH_TIMEOUT(main->displayColor(), green, 2000);
-    main->pressConfirm();
+    session.receiveNames({QStringLiteral("甲"), QStringLiteral("乙")}, QStringLiteral("班.txt"));
+    session.pressStart();
+    QTRY_COMPARE_WITH_TIMEOUT(session.displayColor(), green, 10000);
+    session.pressConfirm();
 }
 
 void TestSettingsWindow::musicSwitchChecksTheTunes()

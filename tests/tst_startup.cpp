@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "DrawAppearance.h"
 #include "IniFile.h"
+#include "DrawTunes.h"
 #include "MainWindow.h"
+#include "TunePlayer.h"
 #include "TextCodec.h"
 #include "TunePlayer.h"
 
@@ -252,8 +254,8 @@ private slots:
             QCOMPARE(warning, QStringLiteral("找不到音乐文件:") + missing + QStringLiteral(",请重新设置"));
         QCOMPARE(app.app().context().appearance.musicOn(), musicOn);
         // The tunes are opened from their fields whatever the switch says.
-        QCOMPARE(mainWindow(app)->rollingTune().fileName(), working);
-        QCOMPARE(mainWindow(app)->finishTune().fileName(), stop);
+        QCOMPARE(app.app().tunes().rollingTune().fileName(), working);
+        QCOMPARE(app.app().tunes().finishTune().fileName(), stop);
     }
 
     void musicWithoutFilesAsksForThem()
@@ -264,7 +266,7 @@ private slots:
         QVERIFY(app.start());
         QCOMPARE(app.boxes.warnings, QStringList{QStringLiteral("请先选择好音乐文件再点击【开启】按钮")});
         QVERIFY(!app.app().context().appearance.musicOn());
-        QCOMPARE(mainWindow(app)->rollingTune().fileName(), QString());
+        QCOMPARE(app.app().tunes().rollingTune().fileName(), QString());
     }
 
     void logoNeverComplains_data()
@@ -339,7 +341,7 @@ private slots:
 
         // The menu item reads the stored value back ("wxtip" in "else") before showing.
         box->setChecked(false);
-        emit mainWindow(app)->noticeRequested();
+        findAction(mainWindow(app), QStringLiteral("Velmora软件工作室微信公众号"))->trigger();
         QVERIFY(form2->isVisible());
         QVERIFY(box->isChecked());
         box->setChecked(false);

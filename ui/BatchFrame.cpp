@@ -3,13 +3,12 @@
 #include "AppContext.h"
 #include "BatchRun.h"
 #include "Clock.h"
-#include "DrawDriver.h"
+#include "DrawSession.h"
 #include "MessageMeans.h"
 #include "NumberRange.h"
 #include "Platform.h"
 #include "ResultExport.h"
 #include "TypedNumber.h"
-#include "UnattendedDraw.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -36,28 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The main window's draw cycle as the runs see it.
-class DriverDraw : public UnattendedDraw
-{
-public:
-    explicit DriverDraw(DrawDriver &driver)
-        : m_driver(driver)
-    {
-    }
-    void pressStart() override { m_driver.pressStart(); }
-    void pressConfirm() override { m_driver.pressConfirm(); }
-    bool rolling() const override { return m_driver.confirmEnabled(); }
-    QString displayText() const override { return m_driver.displayText(); }
-    int candidateCount() const override { return m_driver.candidateCount(); }
-    QString nameSource() const override { return m_driver.nameSource(); }
-    void stopFlash() override { m_driver.stopFlash(); }
-    void startTimedRoll(int milliseconds) override { m_driver.startTimedRoll(milliseconds); }
-    void setUnattendedRun(bool running) override { m_driver.setUnattendedRun(running); }
-
-private:
-    DrawDriver &m_driver;
-};
 
 // The count box takes only digits and backspace as typed characters, like the range fields;
 // keys that type nothing (arrows, Delete) and Tab, which moves the focus on, keep working.
@@ -149,21 +126,20 @@ void showText(QPlainTextEdit *box, QString &shown, const QString &text)
 
 } // namespace
 
-BatchFrame::BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent)
+BatchFrame::BatchFrame(AppContext &context, DrawSession &session, QWidget *parent)
     : QGroupBox(QStringLiteral("批量抽取"), parent)
     , m_context(context)
-    , m_driver(driver)
-    , m_draw(std::make_unique<DriverDraw>(driver))
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Frame1"));
-    m_batch = new BatchRun(*m_draw, context.clock, this);
-    m_winning = new WinningListRun(*m_draw, context.clock, m_awards, this);
+    m_batch = new BatchRun(session, context.clock, this);
+    m_winning = new WinningListRun(session, context.clock, m_awards, this);
     buildControls();
     setTimings(m_timings);
 
-    connect(m_batch, &BatchRun::textChanged, this, [this] { showText(m_text2, m_shownBatchText, m_batch->text()); });
-    connect(m_batch, &BatchRun::progressChanged, m_bar1, &QProgressBar::setValue);
-    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) { m_text3->setText(QString::number(drawn)); });
+    connect(m_batch, &BatchRun::textChanged, this, [this] { showText(m_batchResult, m_shownBatchText, m_batch->text()); });
+    connect(m_batch, &BatchRun::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) { m_drawnCounter->setText(QString::number(drawn)); });
     connect(m_batch, &BatchRun::runningChanged, this, [this](bool running) {
         if (!running)
             m_batchStartAllowed = true;
@@ -171,13 +147,23 @@ BatchFrame::BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent)
     });
 
     connect(m_winning, &WinningListRun::textChanged, this,
-            [this] { showText(m_text9, m_shownWinningText, m_winning->text()); });
+            [this] { showText(m_winningResult, m_shownWinningText, m_winning->text()); });
     connect(m_winning, &WinningListRun::progressChanged, this,
-            [this](double progress) { m_bar1->setValue(qBound(0, int(progress), 100)); });
+            [this](double progress) { m_progress->setValue(qBound(0, int(progress), 100)); });
     connect(m_winning, &WinningListRun::remainingChanged, this, &BatchFrame::refreshRemainingTable);
     connect(m_winning, &WinningListRun::stateChanged, this, &BatchFrame::updateControls);
     connect(m_winning, &WinningListRun::finished, this,
             [this](const QString &message) { m_context.messages.information(message); });
+
+    // A manual winning-list run takes its winners from the operator's own draws.
+    connect(&session, &DrawSession::startPressed, m_winning, &WinningListRun::afterStart);
+    connect(&session, &DrawSession::resultFixed, m_winning, [this] { m_winning->afterConfirm(); });
+    connect(&session, &DrawSession::timedRollFinished, m_winning, &WinningListRun::timedRollFinished);
+    connect(&session, &DrawSession::kindChanged, this, [this] { setBatchStartEnabled(false); });
+    connect(&session, &DrawSession::poolReplaced, this, [this](DrawSession::Producer producer) {
+        if (producer == DrawSession::Producer::Names || producer == DrawSession::Producer::Range)
+            setBatchStartEnabled(true);
+    });
 
     applyFunction(Function::Batch);
     updateControls();
@@ -197,16 +183,16 @@ void BatchFrame::buildControls()
     // Row 0: the function switch and the export buttons.
     auto *switchRow = new QHBoxLayout;
     switchRow->addWidget(new QLabel(QStringLiteral("功能"), m_content));
-    m_option12 = new QRadioButton(QStringLiteral("批量抽取"), m_content);
-    m_option12->setObjectName(QStringLiteral("Option12"));
-    m_option13 = new QRadioButton(QStringLiteral("抽取中奖名单"), m_content);
-    m_option13->setObjectName(QStringLiteral("Option13"));
+    m_batchFunction = new QRadioButton(QStringLiteral("批量抽取"), m_content);
+    m_batchFunction->setObjectName(QStringLiteral("Option12"));
+    m_winningFunction = new QRadioButton(QStringLiteral("抽取中奖名单"), m_content);
+    m_winningFunction->setObjectName(QStringLiteral("Option13"));
     auto *functions = new QButtonGroup(this);
-    functions->addButton(m_option12);
-    functions->addButton(m_option13);
-    m_option12->setChecked(true);
-    switchRow->addWidget(m_option12);
-    switchRow->addWidget(m_option13);
+    functions->addButton(m_batchFunction);
+    functions->addButton(m_winningFunction);
+    m_batchFunction->setChecked(true);
+    switchRow->addWidget(m_batchFunction);
+    switchRow->addWidget(m_winningFunction);
     switchRow->addStretch(1);
     auto makeToolButton = [this](const QString &name, const QString &tip, QStyle::StandardPixmap pixmap,
                                  const QString &themeIcon) {
@@ -219,15 +205,15 @@ void BatchFrame::buildControls()
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return button;
     };
-    m_clean = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
+    m_copyResults = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
                              QStyle::SP_FileDialogDetailedView, QStringLiteral("edit-copy"));
-    m_save = makeToolButton(QStringLiteral("Save"), QStringLiteral("保存抽取结果"), QStyle::SP_DialogSaveButton,
+    m_saveResults = makeToolButton(QStringLiteral("Save"), QStringLiteral("保存抽取结果"), QStyle::SP_DialogSaveButton,
                             QStringLiteral("document-save"));
-    m_print = makeToolButton(QStringLiteral("print"), QStringLiteral("打印抽取结果"), QStyle::SP_FileIcon,
+    m_printResults = makeToolButton(QStringLiteral("print"), QStringLiteral("打印抽取结果"), QStyle::SP_FileIcon,
                              QStringLiteral("document-print"));
-    switchRow->addWidget(m_save);
-    switchRow->addWidget(m_clean);
-    switchRow->addWidget(m_print);
+    switchRow->addWidget(m_saveResults);
+    switchRow->addWidget(m_copyResults);
+    switchRow->addWidget(m_printResults);
     grid->addLayout(switchRow, 0, 0, 1, 6);
 
     m_saveMenu = new QMenu(this);
@@ -238,28 +224,28 @@ void BatchFrame::buildControls()
     sdoc->setObjectName(QStringLiteral("sdoc"));
 
     // Row 1: count (batch) or rolling time (winning list), per-line box, start buttons.
-    m_cqgs = makeLineEdit(QStringLiteral("cqgs"), QStringLiteral("0"), m_content);
-    m_cqgs->installEventFilter(new DigitKeyFilter(m_cqgs));
-    m_countLabel = addLabel(QStringLiteral("抽取个数："), m_cqgs, m_content);
-    m_text8 = makeLineEdit(QStringLiteral("Text8"), QStringLiteral("1"), m_content);
-    m_rollLabel = addLabel(QStringLiteral("姓名滚动时间:"), m_text8, m_content);
+    m_count = makeLineEdit(QStringLiteral("cqgs"), QStringLiteral("0"), m_content);
+    m_count->installEventFilter(new DigitKeyFilter(m_count));
+    m_countLabel = addLabel(QStringLiteral("抽取个数："), m_count, m_content);
+    m_rollingTime = makeLineEdit(QStringLiteral("Text8"), QStringLiteral("1"), m_content);
+    m_rollLabel = addLabel(QStringLiteral("姓名滚动时间:"), m_rollingTime, m_content);
     m_secondsLabel = new QLabel(QStringLiteral("秒"), m_content);
-    m_text13 = makeLineEdit(QStringLiteral("Text13"), QStringLiteral("1"), m_content);
-    QLabel *perLineLabel = addLabel(QStringLiteral("每行个数:"), m_text13, m_content);
-    m_command3 = new QPushButton(QStringLiteral("开始抽取"), m_content);
-    m_command3->setObjectName(QStringLiteral("Command3"));
-    m_command15 = new QPushButton(QStringLiteral("开始抽取中奖名单"), m_content);
-    m_command15->setObjectName(QStringLiteral("Command15"));
+    m_perLine = makeLineEdit(QStringLiteral("Text13"), QStringLiteral("1"), m_content);
+    QLabel *perLineLabel = addLabel(QStringLiteral("每行个数:"), m_perLine, m_content);
+    m_startBatch = new QPushButton(QStringLiteral("开始抽取"), m_content);
+    m_startBatch->setObjectName(QStringLiteral("Command3"));
+    m_winningButton = new QPushButton(QStringLiteral("开始抽取中奖名单"), m_content);
+    m_winningButton->setObjectName(QStringLiteral("Command15"));
     auto *row1 = new QHBoxLayout;
     row1->addWidget(m_countLabel);
-    row1->addWidget(m_cqgs);
+    row1->addWidget(m_count);
     row1->addWidget(m_rollLabel);
-    row1->addWidget(m_text8);
+    row1->addWidget(m_rollingTime);
     row1->addWidget(m_secondsLabel);
     row1->addWidget(perLineLabel);
-    row1->addWidget(m_text13);
-    row1->addWidget(m_command3);
-    row1->addWidget(m_command15);
+    row1->addWidget(m_perLine);
+    row1->addWidget(m_startBatch);
+    row1->addWidget(m_winningButton);
     grid->addLayout(row1, 1, 0, 1, 6);
 
     // Row 2: step time options (batch) or the award table with its inputs (winning list).
@@ -281,90 +267,87 @@ void BatchFrame::buildControls()
     intervalRow->addStretch(1);
     grid->addWidget(m_intervalBox, 2, 0, 1, 6);
 
-    m_g1 = makeAwardGrid(QStringLiteral("G1"), QStringLiteral("奖项"), m_content);
-    m_g1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_awardGrid = makeAwardGrid(QStringLiteral("G1"), QStringLiteral("奖项"), m_content);
+    m_awardGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_awardMenu = new QMenu(this);
     m_awardMenu->setObjectName(QStringLiteral("awardMenu"));
     QAction *deleteAward = m_awardMenu->addAction(QStringLiteral("删除选择的奖项"));
     deleteAward->setObjectName(QStringLiteral("deleteAward"));
     QAction *clearAward = m_awardMenu->addAction(QStringLiteral("清空奖项"));
     clearAward->setObjectName(QStringLiteral("clearAwards"));
-    m_g2 = makeAwardGrid(QStringLiteral("G2"), QStringLiteral("剩余奖项"), this);
-    m_g2->setVisible(false);
+    m_remainingGrid = makeAwardGrid(QStringLiteral("G2"), QStringLiteral("剩余奖项"), this);
+    m_remainingGrid->setVisible(false);
 
     m_awardInputs = new QWidget(m_content);
     auto *inputs = new QVBoxLayout(m_awardInputs);
     inputs->setContentsMargins(0, 0, 0, 0);
-    m_text11 = makeLineEdit(QStringLiteral("Text11"), QString(), m_awardInputs);
-    m_text11->setToolTip(QStringLiteral("奖项名"));
-    m_text11->setAccessibleName(QStringLiteral("奖项名"));
-    m_text12 = makeLineEdit(QStringLiteral("Text12"), QString(), m_awardInputs);
-    m_text12->setToolTip(QStringLiteral("此奖项需要抽取的人数"));
-    m_text12->setAccessibleName(QStringLiteral("此奖项需要抽取的人数"));
-    m_command4 = new QPushButton(QStringLiteral("添加奖项"), m_awardInputs);
-    m_command4->setObjectName(QStringLiteral("Command4"));
-    inputs->addWidget(m_text11);
-    inputs->addWidget(m_text12);
-    inputs->addWidget(m_command4);
+    m_awardName = makeLineEdit(QStringLiteral("Text11"), QString(), m_awardInputs);
+    m_awardName->setToolTip(QStringLiteral("奖项名"));
+    m_awardName->setAccessibleName(QStringLiteral("奖项名"));
+    m_awardCount = makeLineEdit(QStringLiteral("Text12"), QString(), m_awardInputs);
+    m_awardCount->setToolTip(QStringLiteral("此奖项需要抽取的人数"));
+    m_awardCount->setAccessibleName(QStringLiteral("此奖项需要抽取的人数"));
+    m_addAward = new QPushButton(QStringLiteral("添加奖项"), m_awardInputs);
+    m_addAward->setObjectName(QStringLiteral("Command4"));
+    inputs->addWidget(m_awardName);
+    inputs->addWidget(m_awardCount);
+    inputs->addWidget(m_addAward);
     inputs->addStretch(1);
 
     // Row 3: the result texts.
-    m_text2 = makeResultBox(QStringLiteral("Text2"), QStringLiteral("批量抽取结果"), Qt::black, m_content);
-    m_text9 = makeResultBox(QStringLiteral("Text9"), QStringLiteral("中奖名单"), Qt::blue, m_content);
-    grid->addWidget(m_text2, 3, 0, 1, 6);
-    grid->addWidget(m_g1, 3, 0, 1, 2);
+    m_batchResult = makeResultBox(QStringLiteral("Text2"), QStringLiteral("批量抽取结果"), Qt::black, m_content);
+    m_winningResult = makeResultBox(QStringLiteral("Text9"), QStringLiteral("中奖名单"), Qt::blue, m_content);
+    grid->addWidget(m_batchResult, 3, 0, 1, 6);
+    grid->addWidget(m_awardGrid, 3, 0, 1, 2);
     grid->addWidget(m_awardInputs, 3, 2, 1, 1);
-    grid->addWidget(m_text9, 3, 3, 1, 3);
+    grid->addWidget(m_winningResult, 3, 3, 1, 3);
     grid->setRowStretch(3, 1);
 
-    m_bar1 = new QProgressBar(m_content);
-    m_bar1->setObjectName(QStringLiteral("Bar1"));
-    m_bar1->setAccessibleName(QStringLiteral("进度"));
-    m_bar1->setRange(0, 100);
-    m_bar1->setValue(0);
-    grid->addWidget(m_bar1, 4, 0, 1, 6);
+    m_progress = new QProgressBar(m_content);
+    m_progress->setObjectName(QStringLiteral("Bar1"));
+    m_progress->setAccessibleName(QStringLiteral("进度"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    grid->addWidget(m_progress, 4, 0, 1, 6);
 
-    m_text3 = makeLineEdit(QStringLiteral("Text3"), QStringLiteral("0"), this);
-    m_text3->setAccessibleName(QStringLiteral("已抽取个数"));
-    m_text3->setVisible(false);
+    m_drawnCounter = makeLineEdit(QStringLiteral("Text3"), QStringLiteral("0"), this);
+    m_drawnCounter->setAccessibleName(QStringLiteral("已抽取个数"));
+    m_drawnCounter->setVisible(false);
 
     // The mode choice sits outside the content so that it stays usable while the rest is disabled.
-    m_frame5 = new QGroupBox(QStringLiteral("抽取方式选择"), this);
-    m_frame5->setObjectName(QStringLiteral("Frame5"));
-    auto *modes = new QHBoxLayout(m_frame5);
-    m_command7 = new QPushButton(QStringLiteral("自动抽取"), m_frame5);
-    m_command7->setObjectName(QStringLiteral("Command7"));
-    m_command6 = new QPushButton(QStringLiteral("手动抽取"), m_frame5);
-    m_command6->setObjectName(QStringLiteral("Command6"));
-    m_command5 = new QPushButton(QStringLiteral("取消"), m_frame5);
-    m_command5->setObjectName(QStringLiteral("Command5"));
-    modes->addWidget(m_command7);
-    modes->addWidget(m_command6);
-    modes->addWidget(m_command5);
-    outer->addWidget(m_frame5);
+    m_modeChoice = new QGroupBox(QStringLiteral("抽取方式选择"), this);
+    m_modeChoice->setObjectName(QStringLiteral("Frame5"));
+    auto *modes = new QHBoxLayout(m_modeChoice);
+    m_automatic = new QPushButton(QStringLiteral("自动抽取"), m_modeChoice);
+    m_automatic->setObjectName(QStringLiteral("Command7"));
+    m_manual = new QPushButton(QStringLiteral("手动抽取"), m_modeChoice);
+    m_manual->setObjectName(QStringLiteral("Command6"));
+    m_cancelMode = new QPushButton(QStringLiteral("取消"), m_modeChoice);
+    m_cancelMode->setObjectName(QStringLiteral("Command5"));
+    modes->addWidget(m_automatic);
+    modes->addWidget(m_manual);
+    modes->addWidget(m_cancelMode);
+    outer->addWidget(m_modeChoice);
 
-    connect(m_option12, &QRadioButton::clicked, this, [this] {
-        applyFunction(Function::Batch);
-        m_driver.setPrivacyBoxVisible(false);
-    });
-    connect(m_option13, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
+    connect(m_batchFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::Batch); });
+    connect(m_winningFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
     connect(m_intervals, &QButtonGroup::idClicked, this,
             [this](int id) { m_batch->setStepTime(m_timings.stepTimes.at(size_t(id))); });
-    connect(m_command3, &QPushButton::clicked, this, &BatchFrame::startBatch);
-    connect(m_command4, &QPushButton::clicked, this, &BatchFrame::addAward);
-    connect(m_g1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_awardMenu->popup(m_g1->viewport()->mapToGlobal(pos)); });
+    connect(m_startBatch, &QPushButton::clicked, this, &BatchFrame::startBatch);
+    connect(m_addAward, &QPushButton::clicked, this, &BatchFrame::addAward);
+    connect(m_awardGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_awardMenu->popup(m_awardGrid->viewport()->mapToGlobal(pos)); });
     connect(deleteAward, &QAction::triggered, this, &BatchFrame::deleteSelectedAward);
     connect(clearAward, &QAction::triggered, this, &BatchFrame::clearAwards);
-    connect(m_command15, &QPushButton::clicked, this, &BatchFrame::winningListButtonClicked);
-    connect(m_command7, &QPushButton::clicked, this, &BatchFrame::chooseAutomatic);
-    connect(m_command6, &QPushButton::clicked, this, [this] { m_winning->runManual(); });
-    connect(m_command5, &QPushButton::clicked, this, [this] { m_winning->cancel(); });
-    connect(m_clean, &QToolButton::clicked, this, &BatchFrame::copyResult);
-    connect(m_save, &QToolButton::clicked, this, &BatchFrame::openSaveMenu);
+    connect(m_winningButton, &QPushButton::clicked, this, &BatchFrame::winningListButtonClicked);
+    connect(m_automatic, &QPushButton::clicked, this, &BatchFrame::chooseAutomatic);
+    connect(m_manual, &QPushButton::clicked, this, [this] { m_winning->runManual(); });
+    connect(m_cancelMode, &QPushButton::clicked, this, [this] { m_winning->cancel(); });
+    connect(m_copyResults, &QToolButton::clicked, this, &BatchFrame::copyResult);
+    connect(m_saveResults, &QToolButton::clicked, this, &BatchFrame::openSaveMenu);
     connect(stxt, &QAction::triggered, this, [this] { saveResult(false); });
     connect(sdoc, &QAction::triggered, this, [this] { saveResult(true); });
-    connect(m_print, &QToolButton::clicked, this, &BatchFrame::printResult);
+    connect(m_printResults, &QToolButton::clicked, this, &BatchFrame::printResult);
 }
 
 void BatchFrame::setTimings(const BatchTimings &timings)
@@ -386,34 +369,18 @@ bool BatchFrame::runInProgress() const
     return m_batch->isRunning() || m_winning->state() == WinningListRun::State::Automatic;
 }
 
-void BatchFrame::afterStart()
-{
-    m_winning->afterStart();
-}
-
-void BatchFrame::afterConfirm()
-{
-    m_winning->afterConfirm();
-}
-
-void BatchFrame::timedRollFinished()
-{
-    m_winning->timedRollFinished();
-}
-
 BatchFrame::Function BatchFrame::function() const
 {
-    return m_option13->isChecked() ? Function::WinningList : Function::Batch;
+    return m_winningFunction->isChecked() ? Function::WinningList : Function::Batch;
 }
 
 void BatchFrame::setFunction(Function function)
 {
     if (function == Function::Batch) {
-        m_option12->setChecked(true);
+        m_batchFunction->setChecked(true);
         applyFunction(Function::Batch);
-        m_driver.setPrivacyBoxVisible(false);
     } else {
-        m_option13->setChecked(true);
+        m_winningFunction->setChecked(true);
         applyFunction(Function::WinningList);
     }
 }
@@ -421,14 +388,15 @@ void BatchFrame::setFunction(Function function)
 void BatchFrame::applyFunction(Function function)
 {
     const bool batch = function == Function::Batch;
-    for (QWidget *widget : {static_cast<QWidget *>(m_countLabel), static_cast<QWidget *>(m_cqgs),
-                            static_cast<QWidget *>(m_command3), m_intervalBox, static_cast<QWidget *>(m_text2)})
+    for (QWidget *widget : {static_cast<QWidget *>(m_countLabel), static_cast<QWidget *>(m_count),
+                            static_cast<QWidget *>(m_startBatch), m_intervalBox, static_cast<QWidget *>(m_batchResult)})
         widget->setVisible(batch);
     for (QWidget *widget :
-         {static_cast<QWidget *>(m_rollLabel), static_cast<QWidget *>(m_text8), static_cast<QWidget *>(m_secondsLabel),
-          static_cast<QWidget *>(m_command15), static_cast<QWidget *>(m_text9), static_cast<QWidget *>(m_g1),
+         {static_cast<QWidget *>(m_rollLabel), static_cast<QWidget *>(m_rollingTime), static_cast<QWidget *>(m_secondsLabel),
+          static_cast<QWidget *>(m_winningButton), static_cast<QWidget *>(m_winningResult), static_cast<QWidget *>(m_awardGrid),
           m_awardInputs})
         widget->setVisible(!batch);
+    emit functionChosen(function);
 }
 
 int BatchFrame::intervalOption() const
@@ -451,40 +419,40 @@ void BatchFrame::updateControls()
     const bool batchRunning = m_batch->isRunning();
     // One run at a time: a batch pressing Start and Confirm during a manual winning-list run
     // would be taken for the operator's winners.
-    m_command3->setEnabled(m_batchStartAllowed && !batchRunning && state == WinningListRun::State::Idle);
-    m_command15->setEnabled(!batchRunning && state != WinningListRun::State::Automatic);
-    m_command15->setText(state == WinningListRun::State::Manual ? QStringLiteral("停止抽取中奖名单")
+    m_startBatch->setEnabled(m_batchStartAllowed && !batchRunning && state == WinningListRun::State::Idle);
+    m_winningButton->setEnabled(!batchRunning && state != WinningListRun::State::Automatic);
+    m_winningButton->setText(state == WinningListRun::State::Manual ? QStringLiteral("停止抽取中奖名单")
                                                                  : QStringLiteral("开始抽取中奖名单"));
     const bool choosing = state == WinningListRun::State::Choosing;
     m_content->setEnabled(!choosing);
-    m_frame5->setVisible(choosing);
-    m_frame5->setEnabled(choosing);
+    m_modeChoice->setVisible(choosing);
+    m_modeChoice->setEnabled(choosing);
 }
 
 void BatchFrame::startBatch()
 {
     if (m_batch->isRunning() || m_winning->isActive())
         return;
-    const BatchRun::StartError error = m_batch->start(m_text13->text(), m_cqgs->text());
+    const BatchRun::StartError error = m_batch->start(m_perLine->text(), m_count->text());
     warnIf(BatchRun::warningText(error));
     updateControls();
 }
 
 void BatchFrame::addAward()
 {
-    const AwardTable::AddError error = m_awards.add(m_text11->text(), m_text12->text());
+    const AwardTable::AddError error = m_awards.add(m_awardName->text(), m_awardCount->text());
     if (error != AwardTable::AddError::None) {
         warnIf(AwardTable::warningText(error));
         return;
     }
     refreshAwardTable();
-    m_text11->clear();
-    m_text12->clear();
+    m_awardName->clear();
+    m_awardCount->clear();
 }
 
 void BatchFrame::deleteSelectedAward()
 {
-    const QModelIndexList selected = m_g1->selectionModel()->selectedRows();
+    const QModelIndexList selected = m_awardGrid->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
     m_awards.removeAt(selected.first().row());
@@ -501,12 +469,12 @@ void BatchFrame::clearAwards()
 
 void BatchFrame::refreshAwardTable()
 {
-    fillGrid(m_g1, m_awards.rows());
+    fillGrid(m_awardGrid, m_awards.rows());
 }
 
 void BatchFrame::refreshRemainingTable()
 {
-    fillGrid(m_g2, m_winning->remaining().asAwards());
+    fillGrid(m_remainingGrid, m_winning->remaining().asAwards());
 }
 
 void BatchFrame::winningListButtonClicked()
@@ -514,24 +482,24 @@ void BatchFrame::winningListButtonClicked()
     if (m_batch->isRunning())
         return;
     if (m_winning->state() == WinningListRun::State::Manual) {
-        warnIf(WinningListRun::warningText(m_winning->stopManual(m_text13->text())));
+        warnIf(WinningListRun::warningText(m_winning->stopManual(m_perLine->text())));
         return;
     }
     if (m_winning->state() != WinningListRun::State::Idle)
         return;
-    warnIf(WinningListRun::warningText(m_winning->begin(m_text13->text(), m_text8->text())));
+    warnIf(WinningListRun::warningText(m_winning->begin(m_perLine->text(), m_rollingTime->text())));
 }
 
 void BatchFrame::chooseAutomatic()
 {
-    warnIf(WinningListRun::warningText(m_winning->runAutomatic(m_text8->text())));
+    warnIf(WinningListRun::warningText(m_winning->runAutomatic(m_rollingTime->text())));
 }
 
 QString BatchFrame::exportText() const
 {
     if (function() == Function::Batch)
         return m_batch->text();
-    return ResultExport::winningListText(m_driver.nameSource(), m_winning->text(),
+    return ResultExport::winningListText(m_session.nameSource(), m_winning->text(),
                                          BatchRun::timeText(m_context.clock.now()));
 }
 
@@ -604,9 +572,9 @@ int BatchFrame::drawnCounter() const
 
 void BatchFrame::setDrawnCounter(int drawn)
 {
-    m_batch->setRequested(TypedNumber::value(m_cqgs->text()));
+    m_batch->setRequested(TypedNumber::value(m_count->text()));
     m_batch->setDrawn(drawn);
-    if (drawn == TypedNumber::value(m_cqgs->text())) {
+    if (drawn == TypedNumber::value(m_count->text())) {
         m_batchStartAllowed = true;
         updateControls();
     }

@@ -6,11 +6,10 @@
 #include <QGroupBox>
 
 #include <array>
-#include <memory>
 
 struct AppContext;
 class BatchRun;
-class DrawDriver;
+class DrawSession;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -21,7 +20,6 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
-class UnattendedDraw;
 
 // Step times of the runs. The defaults are the program's; tests shorten them.
 struct BatchTimings
@@ -32,8 +30,7 @@ struct BatchTimings
 };
 
 // The frame "批量抽取" (`Frame1`) of the main window: the batch draw and the winning-list draw,
-// both driving the main window's single draw cycle through DrawDriver, and the export of their
-// result texts.
+// both driving the draw session as their unattended draw, and the export of their result texts.
 class BatchFrame : public QGroupBox
 {
     Q_OBJECT
@@ -41,18 +38,13 @@ class BatchFrame : public QGroupBox
 public:
     enum class Function { Batch, WinningList };
 
-    BatchFrame(AppContext &context, DrawDriver &driver, QWidget *parent = nullptr);
+    BatchFrame(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
     ~BatchFrame() override;
 
     // "开始抽取" (`Command3`): enabled by the name import and "确定范围", disabled by a kind switch.
     void setBatchStartEnabled(bool enabled);
     // True while a batch or winning-list run owns the draw.
     bool runInProgress() const;
-
-    // Hooks the main window calls at the end of Start and of Confirm, and when a timed roll ends.
-    void afterStart();
-    void afterConfirm();
-    void timedRollFinished();
 
     void setTimings(const BatchTimings &timings);
 
@@ -80,6 +72,10 @@ public:
     // copy-time line, following the function switch.
     QString exportText() const;
 
+signals:
+    // The function switch was set, by a click or by setFunction().
+    void functionChosen(BatchFrame::Function function);
+
 private:
     void buildControls();
     void applyFunction(Function function);
@@ -99,8 +95,7 @@ private:
     void warnIf(const QString &text);
 
     AppContext &m_context;
-    DrawDriver &m_driver;
-    std::unique_ptr<UnattendedDraw> m_draw;
+    DrawSession &m_session;
     AwardTable m_awards;
     BatchRun *m_batch = nullptr;
     WinningListRun *m_winning = nullptr;
@@ -110,36 +105,36 @@ private:
     QString m_shownWinningText;
 
     QWidget *m_content = nullptr;
-    QRadioButton *m_option12 = nullptr;
-    QRadioButton *m_option13 = nullptr;
+    QRadioButton *m_batchFunction = nullptr;
+    QRadioButton *m_winningFunction = nullptr;
     QButtonGroup *m_intervals = nullptr;
     QLabel *m_countLabel = nullptr;
-    QLineEdit *m_cqgs = nullptr;
-    QLineEdit *m_text13 = nullptr;
+    QLineEdit *m_count = nullptr;
+    QLineEdit *m_perLine = nullptr;
     QLabel *m_intervalLabel = nullptr;
     QWidget *m_intervalBox = nullptr;
-    QPushButton *m_command3 = nullptr;
-    QPlainTextEdit *m_text2 = nullptr;
-    QProgressBar *m_bar1 = nullptr;
-    QLineEdit *m_text3 = nullptr;
-    QTableWidget *m_g1 = nullptr;
-    QTableWidget *m_g2 = nullptr;
-    QLineEdit *m_text11 = nullptr;
-    QLineEdit *m_text12 = nullptr;
-    QPushButton *m_command4 = nullptr;
+    QPushButton *m_startBatch = nullptr;
+    QPlainTextEdit *m_batchResult = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLineEdit *m_drawnCounter = nullptr;
+    QTableWidget *m_awardGrid = nullptr;
+    QTableWidget *m_remainingGrid = nullptr;
+    QLineEdit *m_awardName = nullptr;
+    QLineEdit *m_awardCount = nullptr;
+    QPushButton *m_addAward = nullptr;
     QWidget *m_awardInputs = nullptr;
     QMenu *m_awardMenu = nullptr;
     QLabel *m_rollLabel = nullptr;
-    QLineEdit *m_text8 = nullptr;
+    QLineEdit *m_rollingTime = nullptr;
     QLabel *m_secondsLabel = nullptr;
-    QPushButton *m_command15 = nullptr;
-    QGroupBox *m_frame5 = nullptr;
-    QPushButton *m_command7 = nullptr;
-    QPushButton *m_command6 = nullptr;
-    QPushButton *m_command5 = nullptr;
-    QPlainTextEdit *m_text9 = nullptr;
-    QToolButton *m_save = nullptr;
-    QToolButton *m_clean = nullptr;
-    QToolButton *m_print = nullptr;
+    QPushButton *m_winningButton = nullptr;
+    QGroupBox *m_modeChoice = nullptr;
+    QPushButton *m_automatic = nullptr;
+    QPushButton *m_manual = nullptr;
+    QPushButton *m_cancelMode = nullptr;
+    QPlainTextEdit *m_winningResult = nullptr;
+    QToolButton *m_saveResults = nullptr;
+    QToolButton *m_copyResults = nullptr;
+    QToolButton *m_printResults = nullptr;
     QMenu *m_saveMenu = nullptr;
 };

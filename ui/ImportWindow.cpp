@@ -4,11 +4,10 @@
 #include "DataPaths.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
+#include "NameLibrary.h"
 #include "NameReceiver.h"
 #include "Platform.h"
 #include "Settings.h"
-#include "ShuffledOrder.h"
-#include "TypedNumber.h"
 #include "XlsWorkbook.h"
 
 #include <QComboBox>
@@ -49,10 +48,10 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("导入姓名"));
 
     auto *filesLabel = new QLabel(QStringLiteral("姓名文件:"), this);
-    m_list1 = new QListWidget(this);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setAccessibleName(QStringLiteral("姓名文件"));
-    filesLabel->setBuddy(m_list1);
+    m_files = new QListWidget(this);
+    m_files->setObjectName(QStringLiteral("List1"));
+    m_files->setAccessibleName(QStringLiteral("姓名文件"));
+    filesLabel->setBuddy(m_files);
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
@@ -67,12 +66,12 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
         ++row;
     }
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
-    m_combo1 = new QComboBox(info);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setAccessibleName(QStringLiteral("工作表:"));
-    m_sheetLabel->setBuddy(m_combo1);
+    m_worksheets = new QComboBox(info);
+    m_worksheets->setObjectName(QStringLiteral("Combo1"));
+    m_worksheets->setAccessibleName(QStringLiteral("工作表:"));
+    m_sheetLabel->setBuddy(m_worksheets);
     infoGrid->addWidget(m_sheetLabel, row, 0);
-    infoGrid->addWidget(m_combo1, row, 1);
+    infoGrid->addWidget(m_worksheets, row, 1);
     ++row;
 
     auto *buttons = new QVBoxLayout;
@@ -94,20 +93,20 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     auto *namesLabel = new QLabel(QStringLiteral("姓名名单:"), this);
     // A plain string model: a class list of 100,000 names fills it at once.
     m_names = new QStringListModel(this);
-    m_list2 = new QListView(this);
-    m_list2->setObjectName(QStringLiteral("List2"));
-    m_list2->setAccessibleName(QStringLiteral("姓名名单:"));
-    m_list2->setUniformItemSizes(true);
-    m_list2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list2->setModel(m_names);
-    namesLabel->setBuddy(m_list2);
+    m_nameView = new QListView(this);
+    m_nameView->setObjectName(QStringLiteral("List2"));
+    m_nameView->setAccessibleName(QStringLiteral("姓名名单:"));
+    m_nameView->setUniformItemSizes(true);
+    m_nameView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_nameView->setModel(m_names);
+    namesLabel->setBuddy(m_nameView);
 
     auto *filesColumn = new QVBoxLayout;
     filesColumn->addWidget(filesLabel);
-    filesColumn->addWidget(m_list1);
+    filesColumn->addWidget(m_files);
     auto *namesColumn = new QVBoxLayout;
     namesColumn->addWidget(namesLabel);
-    namesColumn->addWidget(m_list2);
+    namesColumn->addWidget(m_nameView);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(filesColumn, 1);
     layout->addWidget(info, 1);
@@ -118,11 +117,11 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
     // Reading follows the selection, not the current row: keyboard focus alone makes the first
     // entry current without selecting it, which must neither read it nor ask for a selection.
-    connect(m_list1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling && !m_list1->selectedItems().isEmpty())
+    connect(m_files, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling && !m_files->selectedItems().isEmpty())
             readSelectedFile();
     });
-    connect(m_combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_worksheets, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             readWorksheet();
     });
@@ -140,13 +139,13 @@ void ImportWindow::showme(NameReceiver &receiver)
 void ImportWindow::Loadfilelist()
 {
     m_filling = true;
-    m_list1->clear();
+    m_files->clear();
     m_names->setStringList({});
-    m_combo1->clear();
+    m_worksheets->clear();
     m_filling = false;
     clearInformation();
     setWorkbookChooserVisible(false);
-    m_list1->addItems(NameFile::libraryFiles(m_context.paths.nameFolder()));
+    m_files->addItems(NameLibrary(m_context.paths.nameFolder()).files());
 }
 
 QStringList ImportWindow::names() const
@@ -156,13 +155,13 @@ QStringList ImportWindow::names() const
 
 QString ImportWindow::selectedEntry() const
 {
-    const QList<QListWidgetItem *> selected = m_list1->selectedItems();
+    const QList<QListWidgetItem *> selected = m_files->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
 QString ImportWindow::libraryPath(const QString &entry) const
 {
-    return QDir(m_context.paths.nameFolder()).filePath(entry);
+    return NameLibrary(m_context.paths.nameFolder()).pathOf(entry);
 }
 
 void ImportWindow::clearInformation()
@@ -193,32 +192,23 @@ void ImportWindow::updateCount()
 void ImportWindow::setWorkbookChooserVisible(bool visible)
 {
     m_sheetLabel->setVisible(visible);
-    m_combo1->setVisible(visible);
+    m_worksheets->setVisible(visible);
 }
 
 bool ImportWindow::mixOn() const
 {
-    return TypedNumber::value(m_context.settings.read(QStringLiteral("System"), QStringLiteral("Mix"))) != 0;
+    return m_context.settings.toBool(SettingsSchema::Key::Mix).value_or(false);
 }
 
 QStringList ImportWindow::mixed(const QStringList &names) const
 {
-    if (names.isEmpty() || !mixOn())
-        return names;
-    const QList<int> order = shuffledOrder(static_cast<int>(names.size()), m_context.random);
-    QStringList out;
-    out.reserve(names.size());
-    for (int index : order)
-        out.append(names.at(index));
-    return out;
+    return mixOn() ? NameLibrary::shuffled(names, m_context.random) : names;
 }
 
 void ImportWindow::warnComposite(const QString &head, const QString &source, qint64 code, const QString &description)
 {
     m_context.messages.busyHide();
-    m_context.messages.warning(head + kCrLf + kCrLf + QStringLiteral("错误位置:") + source + kCrLf
-                               + QStringLiteral("错误代码:") + QString::number(code) + kCrLf
-                               + QStringLiteral("错误描述:") + description);
+    m_context.messages.warning(MessageMeans::errorReport(head, source, int(code), description));
 }
 
 void ImportWindow::readSelectedFile()
@@ -234,7 +224,7 @@ void ImportWindow::readSelectedFile()
         return;
     }
 
-    if (NameFile::kindOf(entry) == NameFile::Kind::Text) {
+    if (NameLibrary::holdsText(entry)) {
         m_context.messages.busyShow(QStringLiteral("正在读取txt文件......"));
         const NameFile::ReadResult result = NameFile::readText(path);
         if (!result.ok) {
@@ -263,7 +253,7 @@ void ImportWindow::loadbook(const QString &path)
 {
     m_filling = true;
     m_names->setStringList({});
-    m_combo1->clear();
+    m_worksheets->clear();
     m_filling = false;
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
     const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(path);
@@ -274,12 +264,12 @@ void ImportWindow::loadbook(const QString &path)
         return;
     }
     m_filling = true;
-    m_combo1->addItems(result.sheets);
-    m_combo1->setCurrentIndex(-1);
+    m_worksheets->addItems(result.sheets);
+    m_worksheets->setCurrentIndex(-1);
     m_filling = false;
     m_context.messages.busyHide();
     if (!result.sheets.isEmpty())
-        m_combo1->setCurrentIndex(0); // reads the first worksheet
+        m_worksheets->setCurrentIndex(0); // reads the first worksheet
     else
         updateCount();
 }
@@ -290,7 +280,7 @@ void ImportWindow::readWorksheet()
     m_names->setStringList({});
     const QString path = libraryPath(m_fileName->text());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_combo1->currentText());
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_worksheets->currentText());
     if (result.error) {
         // The names read before the failure stay, as they do when names are added one by one.
         if (!mixOn())
@@ -319,15 +309,12 @@ void ImportWindow::copyIn()
                                                                 QStringLiteral("支持导入姓名的文件(*.txt *.xls)"));
     if (chosen.isEmpty())
         return;
-    const QString target = QDir(folder).filePath(QFileInfo(chosen).fileName());
     // A library file of the same name is never overwritten, and nothing is said about it.
-    if (!QFileInfo::exists(target)) {
-        QFile source(chosen);
-        if (!source.copy(target)) {
-            warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen,
-                          source.error(), source.errorString());
-            return;
-        }
+    const NameLibrary::CopyResult copied = NameLibrary(folder).copyIn(chosen);
+    if (copied.outcome == NameLibrary::CopyOutcome::Failed) {
+        warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen, copied.errorCode,
+                      copied.error);
+        return;
     }
     Loadfilelist();
 }
@@ -344,9 +331,8 @@ void ImportWindow::editFile()
         m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
         return;
     }
-    if (NameFile::kindOf(entry) == NameFile::Kind::Workbook) {
-        // The text editor would write the workbook back as plain text and destroy it.
-        m_context.messages.warning(QStringLiteral("文本编辑器只能编辑txt姓名文件,Excel工作簿请用电子表格软件编辑"));
+    if (!NameLibrary::holdsText(entry)) {
+        m_context.messages.warning(NameLibrary::workbookNotEditableMessage());
         return;
     }
     emit editRequested(libraryPath(entry));
@@ -361,9 +347,9 @@ void ImportWindow::deleteFile()
     }
     if (!m_context.messages.question(QStringLiteral("你确定要删除以下文件吗?") + kCrLf + entry))
         return;
-    QFile file(libraryPath(entry));
-    if (file.exists() && !file.remove()) {
-        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + file.errorString());
+    QString error;
+    if (!NameLibrary(m_context.paths.nameFolder()).remove(entry, &error)) {
+        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + error);
         return;
     }
     Loadfilelist();

@@ -60,10 +60,10 @@ private:
     NameReceiver *m_receiver = nullptr;
     bool m_filling = false;
 
-    QListWidget *m_list1 = nullptr;
-    QListView *m_list2 = nullptr;
+    QListWidget *m_files = nullptr;
+    QListView *m_nameView = nullptr;
     QStringListModel *m_names = nullptr;
-    QComboBox *m_combo1 = nullptr;
+    QComboBox *m_worksheets = nullptr;
     QLabel *m_sheetLabel = nullptr;
     QLabel *m_fileName = nullptr;
     QLabel *m_fileType = nullptr;

@@ -27,7 +27,7 @@ QString MessageMeans::productName()
 
 QString MessageMeans::version()
 {
-    return QStringLiteral("5.2.6");
+    return QStringLiteral(VELMORA_VERSION);
 }
 
 QString MessageMeans::titleText()

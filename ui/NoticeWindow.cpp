@@ -42,8 +42,7 @@ NoticeWindow::NoticeWindow(AppContext &context, QWidget *parent)
 
 void NoticeWindow::showFromMenu()
 {
-    const std::optional<qint32> stored =
-        SettingValue::toInt(m_context.settings.read(QStringLiteral("else"), QStringLiteral("wxtip")));
+    const std::optional<qint32> stored = m_context.settings.toInt(SettingsSchema::Key::WXtip);
     m_dontShow->setChecked(stored.value_or(0) == 1);
     show();
     raise();

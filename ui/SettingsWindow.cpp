@@ -1,6 +1,7 @@
 #include "SettingsWindow.h"
 
 #include "AppContext.h"
+#include "BgrColor.h"
 #include "DrawAppearance.h"
 #include "MessageMeans.h"
 #include "PasswordHash.h"
@@ -28,12 +29,6 @@ namespace {
 QString checkText(const QCheckBox *box)
 {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// The stored 0x00BBGGRR value as a widget colour.
-QColor toQColor(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 } // namespace
 
@@ -165,7 +160,7 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
 void SettingsWindow::setSampleColor(QLabel *sample, quint32 color)
 {
     sample->setStyleSheet(QStringLiteral("color: %1; background: black; font-weight: bold;")
-                              .arg(toQColor(color).name()));
+                              .arg(BgrColor::toColor(color).name()));
 }
 
 void SettingsWindow::loadSettings()

@@ -3,7 +3,7 @@
 #include "AppContext.h"
 #include "DataPaths.h"
 #include "MessageMeans.h"
-#include "NameFile.h"
+#include "NameLibrary.h"
 #include "Platform.h"
 #include "TextCodec.h"
 
@@ -67,8 +67,8 @@ bool TextEditorWindow::openfile(const QString &filename)
 {
     reset();
     if (!filename.isEmpty()) {
-        if (NameFile::kindOf(filename) == NameFile::Kind::Workbook) {
-            m_context.messages.warning(QStringLiteral("文本编辑器只能编辑txt姓名文件,Excel工作簿请用电子表格软件编辑"));
+        if (!NameLibrary::holdsText(filename)) {
+            m_context.messages.warning(NameLibrary::workbookNotEditableMessage());
             return false;
         }
         const TextCodec::ReadResult file = TextCodec::readFile(filename);
@@ -107,10 +107,8 @@ TextEditorWindow::SaveOutcome TextEditorWindow::save()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".txt");
     }
-    if (NameFile::kindOf(path) == NameFile::Kind::Workbook) {
-        // Plain text written over a workbook would destroy it.
-        m_context.messages.warning(QStringLiteral("保存文件时发生错误:不能把文本保存为Excel工作簿(.xls)文件")
-                                   + kCrLf + QStringLiteral("请重新操作!"));
+    if (!NameLibrary::holdsText(path)) {
+        m_context.messages.warning(NameLibrary::textOverWorkbookMessage() + kCrLf + QStringLiteral("请重新操作!"));
         return SaveOutcome::Failed;
     }
     // QSaveFile directly rather than TextCodec::writeFile: the message quotes the error number.

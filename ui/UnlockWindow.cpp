@@ -1,21 +1,17 @@
 #include "UnlockWindow.h"
 
 #include "AppContext.h"
+#include "CandidateLock.h"
 #include "MessageMeans.h"
-#include "PasswordHash.h"
-#include "Settings.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const QString kLock = QStringLiteral("SystemLock");
-}
-
-UnlockWindow::UnlockWindow(AppContext &context, QWidget *parent)
+UnlockWindow::UnlockWindow(AppContext &context, CandidateLock &lock, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_context(context)
+    , m_lock(lock)
 {
     setObjectName(QStringLiteral("Unlockpass"));
     setWindowTitle(QStringLiteral("输入解锁密码"));
@@ -38,16 +34,10 @@ UnlockWindow::UnlockWindow(AppContext &context, QWidget *parent)
 
 void UnlockWindow::tryUnlock()
 {
-    const QString stored = m_context.settings.read(kLock, QStringLiteral("Password"));
-    const QString typed = m_field->text();
-    if (!PasswordHash::verify(typed, stored)) {
-        m_context.messages.warning(QStringLiteral("密码错误"));
+    if (!m_lock.unlock(m_field->text())) {
+        m_context.messages.warning(CandidateLock::wrongPasswordMessage());
         return;
     }
-    // An older password kept as typed is replaced by its hash now that it is known to be right.
-    if (!PasswordHash::isHashed(stored))
-        m_context.settings.write(kLock, QStringLiteral("Password"), PasswordHash::hash(typed));
-    m_context.settings.write(kLock, QStringLiteral("State"), QStringLiteral("False"));
     emit unlocked();
     hide();
 }

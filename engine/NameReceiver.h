@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// A window that takes a list of names from an importer.
+// What takes a list of names from an importer: the draw session, or a window with a pool of its own.
 class NameReceiver
 {
 public:

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <QtEndian>
 
 namespace PasswordHash {
 
@@ -15,10 +17,25 @@ constexpr int kKeyBytes = 32;
 // Refuses absurd counts from an edited settings file instead of freezing the window.
 constexpr int kMaxIterations = 10'000'000;
 
+// PBKDF2-HMAC-SHA256 (RFC 8018). The key is one block long, so one block is derived.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    static_assert(kKeyBytes == 32, "one SHA-256 block");
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+    QByteArray blockIndex(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(1, blockIndex.data());
+    mac.addData(salt);
+    mac.addData(blockIndex);
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype j = 0; j < key.size(); ++j)
+            key[j] = char(key.at(j) ^ u.at(j));
+    }
+    return key;
 }
 
 bool equalInConstantTime(const QByteArray &a, const QByteArray &b)

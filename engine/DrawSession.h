@@ -1,0 +1,254 @@
+#pragma once
+
+#include "DrawCycle.h"
+#include "DrawPool.h"
+#include "NameReceiver.h"
+#include "NumberRange.h"
+#include "UnattendedDraw.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class Clock;
+class DrawAppearance;
+class RandomSource;
+
+// The draw of the main window, whoever shows it: the pool and the single draw cycle, the draw
+// kind, the options that change what a draw does (auto-shield, privacy mask), the name and
+// question sources, the question records and the score, and the rolling display's text and
+// colour. It writes the history line of every fixed result.
+//
+// Views (the main window's panels, the full-screen, floating and question windows, the host
+// window) observe its signals and call its commands; none of them keeps draw state of its own.
+// The batch and winning-list runs drive it as their UnattendedDraw; while one runs, the
+// operator's commands are refused.
+class DrawSession : public QObject, public UnattendedDraw, public NameReceiver
+{
+    Q_OBJECT
+
+public:
+    // The draw kinds that stay in the main window.
+    enum class Kind
+    {
+        Number,   // "抽数字"
+        Text,     // "抽文本"
+        Question, // "抽题目"
+    };
+
+    // What has just replaced the pool.
+    enum class Producer
+    {
+        Names,          // a name import
+        Range,          // "确定范围"
+        QuestionImport, // "导入题目" pressed: the pool is emptied for the question import
+        Questions,      // the question import's hand-over
+        Project,        // a project's state applied
+    };
+
+    // A fixed result, as Confirm leaves it.
+    struct Result
+    {
+        Kind kind = Kind::Text;
+        QString display; // as shown and logged: masked where masking applied
+        QString entry;   // the candidate entry behind it, unmasked
+        bool shielded = false;
+    };
+
+    // The question panel "题目" after the last Start or Confirm.
+    struct QuestionPanel
+    {
+        QString number;
+        QString timeLimit;
+        QString score;
+        QString text;        // over the display once a question is fixed
+        QString answer;
+        QString explanation;
+        bool questionShown = false;
+        bool answerShown = false;
+        QString plusCaption;
+        QString minusCaption;
+    };
+
+    // Everything a project stores of the draw.
+    struct Snapshot
+    {
+        Kind kind = Kind::Text;
+        bool autoShield = true;
+        bool privacyProtection = false;
+        QString maskPositions;
+        QStringList candidates;
+        QStringList shields;
+        QString nameSource;
+        QString questionSource;
+        QStringList questionRecords;
+        QString totalScore = QStringLiteral("0");
+        QString rangeStart = QStringLiteral("0");
+        QString rangeEnd = QStringLiteral("0");
+        QString rangeStep = QStringLiteral("1");
+        QString display = QStringLiteral("------");
+    };
+
+    static constexpr int DefaultFlashMilliseconds = 500;
+
+    DrawSession(RandomSource &random, const DrawAppearance &appearance, const Clock &clock,
+                const QString &historyFolder, QObject *parent = nullptr);
+    ~DrawSession() override;
+
+    // The history line of a fixed result, without the date-time head.
+    static QString historyLine(Kind kind, const QString &nameSource, const QString &questionSource,
+                               const QString &display);
+    static QString emptyPoolMessage();
+
+    // --- Commands of the operator's views (refused while an unattended run owns the draw) ---
+
+    // "开始", F5, Space: begins a roll, or warns that the candidate list is empty.
+    void start();
+    // "确定", F6, Space: fixes the entry on the display.
+    void confirm();
+    // Start when it may be pressed, else Confirm when that may (the floating window's double-click).
+    void toggle();
+    void switchKind(Kind kind);
+    // "确定范围": the candidates become the range given by the three range fields.
+    NumberRange::Error loadRange();
+    void setRangeFields(const QString &start, const QString &end, const QString &step);
+    // The name import's hand-over: the pool becomes the names, the name source the file's name.
+    void loadNames(const QStringList &names, const QString &source);
+    void receiveNames(const QStringList &names, const QString &source) override;
+    // "导入题目" pressed: the pool and the question records are emptied for the import.
+    void beginQuestionImport();
+    // The question import's hand-over: one record ("number~text~score~time~answer~explanation")
+    // and one candidate (its number) per question.
+    void loadQuestions(const QStringList &records, const QString &source);
+    // Double-clicks and "清除屏蔽名单"; the first two are refused while the list is locked.
+    bool shieldAt(int row);
+    bool unshieldAt(int row);
+    void restoreAllShielded();
+    // "退出" and the close box: the message stays on the display, the roll ends.
+    void halt(const QString &message);
+
+    // Question panel buttons "+", "-", "清零" and "显示答案"/"隐藏答案".
+    void addScore();
+    void subtractScore();
+    void clearScore();
+    void toggleAnswer();
+
+    // --- Options ---
+    void setAutoShield(bool on);
+    // "隐私保护": ticking asks for the mask positions unless the prompt is suppressed (which it
+    // then no longer is).
+    void setPrivacyProtection(bool on);
+    void setMaskPositions(const QString &positions);
+    // The mask prompt was left with these positions; none unticks privacy protection.
+    void confirmMaskPositions(const QString &positions);
+    // `Text14`: the next tick of privacy protection opens no prompt.
+    void setPrivacyPromptSuppressed(bool suppressed);
+    // The candidate-list lock: the lists cannot be edited by hand; drawing goes on.
+    void setLocked(bool locked);
+    void setFlashInterval(int milliseconds);
+
+    // --- UnattendedDraw: the batch and winning-list runs ---
+    void pressStart() override;
+    void pressConfirm() override;
+    bool rolling() const override;
+    QString displayText() const override;
+    int candidateCount() const override;
+    QString nameSource() const override;
+    void stopFlash() override;
+    void startTimedRoll(int milliseconds) override;
+    void setUnattendedRun(bool running) override;
+
+    // --- State ---
+    Kind kind() const { return m_kind; }
+    DrawPool &pool() { return m_pool; }
+    const DrawPool &pool() const { return m_pool; }
+    const DrawCycle &cycle() const { return *m_cycle; }
+    // What the operator's "开始" and "确定" may do now.
+    bool canStart() const;
+    bool canConfirm() const;
+    const QString &display() const { return m_cycle->display(); }
+    int currentPosition() const { return m_cycle->currentPosition(); }
+    bool timedRollRunning() const { return m_cycle->timedRollRunning(); }
+    // 0x00BBGGRR.
+    quint32 displayColor() const { return m_displayColor; }
+    bool autoShield() const { return m_cycle->autoShield(); }
+    bool privacyProtection() const { return m_privacy; }
+    const QString &maskPositions() const { return m_maskPositions; }
+    bool privacyPromptSuppressed() const { return m_promptSuppressed; }
+    const QString &questionSource() const { return m_questionSource; }
+    void setNameSource(const QString &source);
+    void setQuestionSource(const QString &source);
+    const QStringList &questionRecords() const { return m_questionRecords; }
+    const QuestionPanel &questionPanel() const { return m_question; }
+    const QString &totalScore() const { return m_totalScore; }
+    void setTotalScore(const QString &total);
+    const QString &rangeStart() const { return m_rangeStart; }
+    const QString &rangeEnd() const { return m_rangeEnd; }
+    const QString &rangeStep() const { return m_rangeStep; }
+    bool unattended() const { return m_unattended; }
+    bool locked() const { return m_locked; }
+
+    Snapshot snapshot() const;
+    // A project load: the draw stops and takes the stored state; ticking privacy protection here
+    // opens no prompt. False (and nothing changed) while an unattended run owns the draw.
+    bool apply(const Snapshot &snapshot);
+
+signals:
+    // The display text changed; at the roll rate while rolling, so views that paint throttle.
+    void displayChanged();
+    void displayColorChanged(quint32 color);
+    // canStart() or canConfirm() changed.
+    void buttonsChanged();
+    // Start was pressed (also when it only warned); rollStarted() follows when a roll began.
+    void startPressed();
+    void rollStarted();
+    // A roll ended without a result (kind switch, import, exit, nothing left to fix).
+    void rollStopped();
+    void resultFixed(const DrawSession::Result &result);
+    void timedRollFinished();
+    void kindChanged(DrawSession::Kind kind);
+    void poolReplaced(DrawSession::Producer producer);
+    // Auto-shield, privacy protection, the mask positions or the prompt flag changed.
+    void optionsChanged();
+    void privacyPromptRequested();
+    void sourcesChanged();
+    void questionChanged();
+    void rangeChanged();
+    // unattended() or locked() changed.
+    void accessChanged();
+    // A refusal the operator has to read.
+    void warning(const QString &text);
+
+private:
+    void endRoll();
+    void flashStep();
+    void setDisplayColor(quint32 color);
+    void updateMask();
+    void resetQuestionPanel();
+    void fillQuestionPanel(const QString &number);
+    void writeHistory(const QString &display);
+
+    DrawPool m_pool;
+    DrawCycle *m_cycle = nullptr;
+    const DrawAppearance &m_appearance;
+    const Clock &m_clock;
+    QString m_historyFolder;
+    QTimer m_flashTimer;
+
+    Kind m_kind = Kind::Text;
+    quint32 m_displayColor = 255;
+    bool m_privacy = false;
+    QString m_maskPositions;
+    bool m_promptSuppressed = false;
+    QString m_nameSource;
+    QString m_questionSource;
+    QStringList m_questionRecords;
+    QuestionPanel m_question;
+    QString m_totalScore = QStringLiteral("0");
+    QString m_rangeStart = QStringLiteral("0");
+    QString m_rangeEnd = QStringLiteral("0");
+    QString m_rangeStep = QStringLiteral("1");
+    bool m_unattended = false;
+    bool m_locked = false;
+};
