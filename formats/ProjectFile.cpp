@@ -697,11 +697,13 @@ bool isCurrentLayout(const QString &text)
             ++end;
         const QStringView line = QStringView(text).mid(start, end - start).trimmed();
         if (!line.isEmpty()) {
-            // The header as the INI reader takes it: the name inside the brackets.
+            // The header as the INI reader takes it: the name inside the brackets, or the rest of
+            // the line when the closing bracket is missing.
+            if (!line.startsWith(u'['))
+                return false;
             const qsizetype close = line.indexOf(u']');
-            return line.startsWith(u'[') && close > 0
-                && line.mid(1, close - 1).trimmed().compare(QStringView(Ini::kProjectSection), Qt::CaseInsensitive)
-                == 0;
+            const QStringView name = close < 0 ? line.mid(1) : line.mid(1, close - 1);
+            return name.trimmed().compare(QStringView(Ini::kProjectSection), Qt::CaseInsensitive) == 0;
         }
         start = end + 1;
     }

@@ -526,6 +526,7 @@ private slots:
         QTest::addColumn<bool>("current");
         QTest::addRow("header first") << "[PRJinformation]\r\nprjname=a,b,c\r\n" << true;
         QTest::addRow("blank lines, other case, blanks") << "\r\n  \r\n [prjinformation] \r\nprjname=a,b,c\r\n" << true;
+        QTest::addRow("header without its bracket") << "[PRJinformation\r\nprjname=a,b,c\r\n" << true;
         QTest::addRow("older layout") << "a,b,高级>>,False,True\r\n" << false;
         QTest::addRow("another section first") << "[Other]\r\n[PRJinformation]\r\nprjname=a,b,c\r\n" << false;
         QTest::addRow("empty") << "" << false;
