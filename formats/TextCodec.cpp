@@ -145,7 +145,15 @@ bool writeFile(const QString &path, const QString &text, QString *error)
             *error = file.errorString();
         return false;
     }
-    file.write(encode(text));
+    // Each step can fail on its own: a full disk may show only at flush, and a commit after a
+    // failed flush could still replace the old file with a short one.
+    const QByteArray bytes = encode(text);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
