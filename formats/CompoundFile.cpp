@@ -196,8 +196,12 @@ bool CompoundFile::readDirectory(const QList<quint32> &directoryChain)
     {
         quint32 id;
         QString parent;
+        int depth;
     };
-    QList<Pending> stack{{u32(root + 0x4C), QString()}};
+    // Real files nest storages a few levels deep; a deep chain of storages would only make the
+    // paths grow with the square of its depth.
+    constexpr int kMaxStorageDepth = 32;
+    QList<Pending> stack{{u32(root + 0x4C), QString(), 0}};
     QByteArray seen(count, '\0');
     seen[0] = 1;
     while (!stack.isEmpty()) {
@@ -219,10 +223,10 @@ bool CompoundFile::readDirectory(const QList<quint32> &directoryChain)
         const QString path = item.parent.isEmpty() ? name : item.parent + u'/' + name;
         m_entries.append(Entry{path, type == Storage, type == Stream ? sizeOf(p) : 0});
         m_streams.append(DirEntry{type, u32(p + 0x74), type == Stream ? sizeOf(p) : 0});
-        stack.append({u32(p + 0x48), item.parent});
-        stack.append({u32(p + 0x44), item.parent});
-        if (type == Storage)
-            stack.append({u32(p + 0x4C), path});
+        stack.append({u32(p + 0x48), item.parent, item.depth});
+        stack.append({u32(p + 0x44), item.parent, item.depth});
+        if (type == Storage && item.depth < kMaxStorageDepth)
+            stack.append({u32(p + 0x4C), path, item.depth + 1});
     }
     return true;
 }

@@ -25,17 +25,65 @@ struct GroupState
     bool inTable = false;
 };
 
-bool isSkippedDestination(const QByteArray &word)
+enum class Keyword {
+    Other,
+    SkippedDestination, // pictures, headers, footnotes, field instructions, document information
+    Bin,
+    FontTable,
+    Font,
+    Charset,
+    CodePage,
+    AnsiCodePage,
+    Paragraph,
+    Cell,
+    Row,
+    InTable,
+    TableDepth,
+    ParagraphDefaults,
+    Unicode,
+    UnicodeSkip,
+    Symbol, // a word that stands for one character
+};
+
+struct KeywordInfo
 {
-    static const char *const kSkipped[] = {
-        "author",   "buptim",  "colortbl",  "comment",  "creatim", "doccomm", "fldinst",  "footer",
-        "footerf",  "footerl", "footerr",   "footnote", "ftncn",   "ftnsep",  "ftnsepc",  "header",
-        "headerf",  "headerl", "headerr",   "info",     "keywords", "listtext", "nonshppict", "object",
-        "objdata",  "operator", "pict",     "pntext",   "pntxta",  "pntxtb",  "printim",  "private",
-        "revtim",   "rxe",     "shprslt",   "stylesheet", "subject", "tc",    "template", "title",
-        "txe",      "xe",
-    };
-    return std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const char *name) { return word == name; });
+    Keyword keyword = Keyword::Other;
+    char16_t symbol = 0;
+};
+
+// One look-up per control word: RTF from Word spends one on every Chinese character.
+KeywordInfo keyword(const QByteArray &word)
+{
+    static const QHash<QByteArray, KeywordInfo> kTable = [] {
+        QHash<QByteArray, KeywordInfo> table;
+        for (const char *name :
+             {"author", "buptim", "colortbl", "comment", "creatim", "doccomm", "fldinst", "footer", "footerf",
+              "footerl", "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "header", "headerf", "headerl",
+              "headerr", "info", "keywords", "listtext", "nonshppict", "objdata", "operator", "pict", "pntext",
+              "pntxta", "pntxtb", "printim", "private", "revtim", "rxe", "shprslt", "stylesheet", "subject",
+              "tc", "template", "title", "txe", "xe"})
+            table.insert(name, {Keyword::SkippedDestination});
+        const std::pair<const char *, Keyword> words[] = {
+            {"bin", Keyword::Bin},           {"fonttbl", Keyword::FontTable},   {"f", Keyword::Font},
+            {"fcharset", Keyword::Charset},  {"cpg", Keyword::CodePage},        {"ansicpg", Keyword::AnsiCodePage},
+            {"par", Keyword::Paragraph},     {"sect", Keyword::Paragraph},      {"nestcell", Keyword::Paragraph},
+            {"cell", Keyword::Cell},         {"row", Keyword::Row},             {"intbl", Keyword::InTable},
+            {"itap", Keyword::TableDepth},   {"pard", Keyword::ParagraphDefaults}, {"u", Keyword::Unicode},
+            {"uc", Keyword::UnicodeSkip},
+        };
+        for (const auto &[name, kind] : words)
+            table.insert(name, {kind});
+        const std::pair<const char *, char16_t> symbols[] = {
+            {"line", u'\r'},       {"tab", u'\t'},         {"emdash", 0x2014},  {"endash", 0x2013},
+            {"lquote", 0x2018},    {"rquote", 0x2019},     {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+            {"bullet", 0x2022},    {"emspace", 0x2003},    {"enspace", 0x2002}, {"qmspace", 0x2005},
+            {"zwj", 0x200D},       {"zwnj", 0x200C},
+        };
+        for (const auto &[name, c] : symbols)
+            table.insert(name, {Keyword::Symbol, c});
+        return table;
+    }();
+    return kTable.value(word);
 }
 
 // The code page Windows uses for a font character set.
@@ -205,7 +253,8 @@ void Reader::endRow()
 void Reader::controlWord(const QByteArray &word, bool hasParameter, int parameter)
 {
     const bool starred = std::exchange(m_starred, false);
-    if (word == "bin") {
+    const KeywordInfo info = keyword(word);
+    if (info.keyword == Keyword::Bin) {
         // Binary data follows the word's delimiter directly, in any destination.
         m_pos = std::min(m_bytes.size(), m_pos + std::max(parameter, 0));
         return;
@@ -216,73 +265,68 @@ void Reader::controlWord(const QByteArray &word, bool hasParameter, int paramete
     }
     if (m_state.destination == Destination::Skip)
         return;
-    if (word == "fonttbl") {
+    if (info.keyword == Keyword::FontTable) {
         m_state.destination = Destination::FontTable;
         return;
     }
     if (m_state.destination == Destination::FontTable) {
-        if (word == "f")
+        if (info.keyword == Keyword::Font)
             m_definingFont = parameter;
-        else if (word == "fcharset" && m_definingFont >= 0)
+        else if (info.keyword == Keyword::Charset && m_definingFont >= 0)
             m_fontCodePages.insert(m_definingFont, codePageForCharset(parameter, 0));
-        else if (word == "cpg" && m_definingFont >= 0)
+        else if (info.keyword == Keyword::CodePage && m_definingFont >= 0)
             m_fontCodePages.insert(m_definingFont, parameter);
         else if (starred)
             m_state.destination = Destination::Skip;
         return;
     }
-    if (starred || isSkippedDestination(word)) {
+    if (starred || info.keyword == Keyword::SkippedDestination) {
         m_state.destination = Destination::Skip;
         return;
     }
 
-    if (word == "par" || word == "sect" || word == "nestcell") {
+    switch (info.keyword) {
+    case Keyword::Paragraph:
         endParagraph();
-    } else if (word == "cell") {
+        break;
+    case Keyword::Cell:
         endCell();
-    } else if (word == "row") {
+        break;
+    case Keyword::Row:
         endRow();
-    } else if (word == "intbl") {
+        break;
+    case Keyword::InTable:
         m_state.inTable = true;
-    } else if (word == "itap") {
+        break;
+    case Keyword::TableDepth:
         m_state.inTable = parameter > 0;
-    } else if (word == "pard") {
+        break;
+    case Keyword::ParagraphDefaults:
         m_state.inTable = false;
-    } else if (word == "u" && hasParameter) {
-        const char16_t unit = char16_t(parameter < 0 ? parameter + 65536 : parameter);
-        text(QStringView(&unit, 1));
-        m_fallbackToSkip = m_state.unicodeSkip;
-    } else if (word == "uc") {
+        break;
+    case Keyword::Unicode:
+        if (hasParameter) {
+            const char16_t unit = char16_t(parameter < 0 ? parameter + 65536 : parameter);
+            text(QStringView(&unit, 1));
+            m_fallbackToSkip = m_state.unicodeSkip;
+        }
+        break;
+    case Keyword::UnicodeSkip:
         m_state.unicodeSkip = std::clamp(parameter, 0, 16);
-    } else if (word == "ansicpg") {
+        break;
+    case Keyword::AnsiCodePage:
         flushBytes();
         m_documentCodePage = parameter;
-    } else if (word == "f") {
+        break;
+    case Keyword::Font:
         flushBytes();
-        const int charsetPage = m_fontCodePages.value(parameter, 0);
-        m_state.codePage = charsetPage;
-    } else if (word == "line") {
-        text(u"\r");
-    } else if (word == "tab") {
-        text(u"\t");
-    } else if (word == "emdash") {
-        text(u"\u2014");
-    } else if (word == "endash") {
-        text(u"\u2013");
-    } else if (word == "lquote") {
-        text(u"\u2018");
-    } else if (word == "rquote") {
-        text(u"\u2019");
-    } else if (word == "ldblquote") {
-        text(u"\u201C");
-    } else if (word == "rdblquote") {
-        text(u"\u201D");
-    } else if (word == "bullet") {
-        text(u"\u2022");
-    } else if (word == "emspace") {
-        text(u"\u2003");
-    } else if (word == "enspace") {
-        text(u"\u2002");
+        m_state.codePage = m_fontCodePages.value(parameter, 0);
+        break;
+    case Keyword::Symbol:
+        text(QStringView(&info.symbol, 1));
+        break;
+    default:
+        break;
     }
 }
 
