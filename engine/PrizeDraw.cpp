@@ -128,6 +128,14 @@ void PrizeDraw::stop()
     emit drawn(m_shown.name);
 }
 
+void PrizeDraw::cancel()
+{
+    if (!m_roll->isActive())
+        return;
+    m_roll->stop();
+    emit rollingChanged(false);
+}
+
 PrizeDraw::Error PrizeDraw::toggle()
 {
     if (m_roll->isActive()) {

@@ -69,6 +69,8 @@ public:
     Error start();
     // "结束": the last shown prize is the result; one history line.
     void stop();
+    // Ends a roll without a result, as closing the program does: no history line.
+    void cancel();
     // The space bar.
     Error toggle();
     // One roll tick: a uniform pick of an entry and what it shows.
