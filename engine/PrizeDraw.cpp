@@ -3,6 +3,8 @@
 #include "HistoryLog.h"
 #include "RandomSource.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 QString PrizeDraw::warningText(Error error)
@@ -168,6 +170,21 @@ PrizeShown PrizeDraw::show(const QString &entry) const
     shown.photo = m_folder.photoPath(entry);
     shown.notFoundVisible = !shown.photo;
     return shown;
+}
+
+QStringList PrizeDraw::photoPaths(int lookups) const
+{
+    QStringList paths;
+    QSet<QString> seen;
+    const int n = std::min(m_prizes.count(), lookups);
+    for (int i = 0; i < n; ++i) {
+        const std::optional<QString> photo = m_folder.photoPath(m_prizes.at(i));
+        if (photo && !seen.contains(*photo)) {
+            seen.insert(*photo);
+            paths.append(*photo);
+        }
+    }
+    return paths;
 }
 
 std::optional<PrizeShown> PrizeDraw::pickOne()

@@ -82,6 +82,9 @@ public:
 
     // What an entry shows.
     PrizeShown show(const QString &entry) const;
+    // The photos of the list, each once, in list order, looked up for at most `lookups` entries
+    // (a view decodes them ahead of the roll).
+    QStringList photoPaths(int lookups) const;
     // A uniform pick that changes nothing here and writes no history (the golden eggs);
     // nothing when the list is empty.
     std::optional<PrizeShown> pickOne();

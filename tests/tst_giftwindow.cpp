@@ -226,7 +226,8 @@ private slots:
         QTest::keyClick(&h.gift, Qt::Key_Space);
         QVERIFY(h.draw.isRolling());
         QTRY_COMPARE(name->text(), QStringLiteral("电视机"));
-        QVERIFY(!picture->pixmap().isNull());
+        // The running roll takes the photo from the worker when it is not at hand yet.
+        QTRY_VERIFY(!picture->pixmap().isNull());
         QCOMPARE(picture->pixmap().size(), picture->size());
         QVERIFY(notFound->isHidden());
         QTest::keyClick(&h.gift, Qt::Key_Space);

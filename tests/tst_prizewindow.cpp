@@ -575,6 +575,32 @@ private slots:
         QVERIFY(cache.pixmap(dir.filePath("broken.jpg"), shown).isNull());
         QVERIFY(cache.pixmap(dir.filePath("broken.jpg"), shown).isNull());
         QCOMPARE(cache.decodes(), 8);
+
+        // Decoded ahead on the worker: the roll then finds them without decoding.
+        PhotoCache ahead(onePhoto * 3);
+        const QStringList paths{dir.filePath("0.jpg"), dir.filePath("1.jpg"), dir.filePath("broken.jpg")};
+        ahead.prefetch(paths, shown);
+        QVERIFY(ahead.waitForPrefetch(30000));
+        QTRY_COMPARE(ahead.count(), 2);
+        QVERIFY(!ahead.pixmap(paths.at(0), shown).isNull());
+        QVERIFY(!ahead.pixmap(paths.at(1), shown).isNull());
+        QCOMPARE(ahead.decodes(), 0);
+        QVERIFY(ahead.usedBytes() <= ahead.budget());
+    }
+
+    void windowDecodesANewListAhead()
+    {
+        Harness h;
+        for (int i = 0; i < 4; ++i)
+            writePhoto(h.prize(QStringLiteral("%1.jpg").arg(i)));
+        h.window->show();
+        h.draw->setEntries({"0.jpg", "1.jpg", QStringLiteral("电视机"), "2.jpg", "3.jpg", "0.jpg"});
+        QCOMPARE(h.draw->photoPaths(100).size(), 4);
+        QTRY_COMPARE(h.photos.count(), 4);
+        QVERIFY(h.photos.waitForPrefetch(30000));
+        for (int i = 0; i < 40; ++i)
+            h.draw->tick();
+        QCOMPARE(h.photos.decodes(), 0);
     }
 
     void projectPartRoundTrips()

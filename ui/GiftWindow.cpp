@@ -233,6 +233,14 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
         if (m_show.mode() == PrizeShow::Mode::PictureRolling)
             refresh();
     });
+    connect(&m_draw, &PrizeDraw::rollingChanged, this, [this](bool rolling) {
+        if (!rolling && m_photoPending)
+            refresh();
+    });
+    connect(&m_photos, &PhotoCache::photoReady, this, [this](const QString &path) {
+        if (m_photoPending && m_draw.shown().photo == path)
+            refresh();
+    });
 
     m_titleTimer.setInterval(1000);
     connect(&m_titleTimer, &QTimer::timeout, this, &GiftWindow::copyTitle);
@@ -263,6 +271,15 @@ void GiftWindow::showOn(QScreen *screen)
     showFullScreen();
     raise();
     activateWindow();
+    refresh();
+    prefetchPhotos();
+}
+
+void GiftWindow::prefetchPhotos()
+{
+    constexpr int kLookups = 5000;
+    if (isVisible())
+        m_photos.prefetch(m_draw.photoPaths(kLookups), m_picture->size(), m_picture->devicePixelRatioF());
 }
 
 void GiftWindow::setTitleSource(std::function<QString()> source)
@@ -303,6 +320,7 @@ void GiftWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_layout = GiftLayout::forScreen(size());
     placeAll();
+    prefetchPhotos();
 }
 
 void GiftWindow::closeEvent(QCloseEvent *event)
@@ -382,6 +400,9 @@ void GiftWindow::modeChanged()
 
 void GiftWindow::refresh()
 {
+    // Hidden, the window looks nothing up; showOn() refreshes it.
+    if (!isVisible())
+        return;
     const bool rolling = m_show.mode() == PrizeShow::Mode::PictureRolling;
     const bool eggs = !rolling && m_show.eggsShown();
     for (QAbstractButton *egg : m_eggs)
@@ -393,13 +414,24 @@ void GiftWindow::refresh()
 
     const PrizeShown &shown = rolling ? m_draw.shown() : m_show.revealed();
     QPixmap photo;
-    if (shown.photo)
-        photo = m_photos.pixmap(*shown.photo, m_picture->size(), m_picture->devicePixelRatioF());
+    m_photoPending = false;
+    if (shown.photo) {
+        const qreal ratio = m_picture->devicePixelRatioF();
+        if (!(rolling && m_draw.isRolling())) {
+            photo = m_photos.pixmap(*shown.photo, m_picture->size(), ratio);
+        } else if (const std::optional<QPixmap> found = m_photos.find(*shown.photo, m_picture->size(), ratio)) {
+            photo = *found;
+        } else {
+            // A running roll never waits for a decode; the worker's photo comes in by itself.
+            m_photoPending = true;
+            m_photos.request(*shown.photo, m_picture->size(), ratio);
+        }
+    }
     if (photo.isNull())
         m_picture->clear();
     else
         m_picture->setPixmap(photo);
-    m_notFound->setVisible(shown.notFoundVisible || (shown.photo && photo.isNull()));
+    m_notFound->setVisible(shown.notFoundVisible || (shown.photo && !m_photoPending && photo.isNull()));
     if (m_name->text() != shown.name) {
         m_name->setText(shown.name);
         placeName();

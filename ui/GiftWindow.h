@@ -68,6 +68,7 @@ private:
     void leave();
     void modeChanged();
     void refresh();
+    void prefetchPhotos();
     void placeAll();
     void placeName();
     void placeTip();
@@ -83,6 +84,7 @@ private:
     QTimer m_titleTimer;
     GiftLayout m_layout;
     quint32 m_nameColor = 0xFF0000; // blue
+    bool m_photoPending = false;
 
     QLabel *m_titleLine = nullptr;
     QRadioButton *m_rollingMode = nullptr;

@@ -77,6 +77,10 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
     connect(&m_draw, &PrizeDraw::shownChanged, this, &PrizeWindow::showShown);
     connect(&m_draw, &PrizeDraw::rollingChanged, this, &PrizeWindow::rollingChanged);
     connect(&m_draw, &PrizeDraw::intervalChanged, this, &PrizeWindow::intervalChanged);
+    connect(&m_photos, &PhotoCache::photoReady, this, [this](const QString &path) {
+        if (m_photoPending && m_draw.shown().photo == path)
+            showShown();
+    });
     connect(&m_draw, &PrizeDraw::fileNameChanged, this, [this](const QString &name) {
         if (m_field->currentText() == name)
             return;
@@ -86,6 +90,13 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
 
     m_titleTimer.setInterval(1000);
     connect(&m_titleTimer, &QTimer::timeout, this, &PrizeWindow::copyTitle);
+
+    // A new list's photos are decoded ahead of the roll, once the list has been filled.
+    m_prefetchTimer.setSingleShot(true);
+    m_prefetchTimer.setInterval(0);
+    connect(&m_prefetchTimer, &QTimer::timeout, this, &PrizeWindow::prefetchPhotos);
+    connect(&m_draw.prizes(), &QAbstractItemModel::modelReset, &m_prefetchTimer, qOverload<>(&QTimer::start));
+    connect(&m_draw.prizes(), &QAbstractItemModel::rowsInserted, &m_prefetchTimer, qOverload<>(&QTimer::start));
 
     qApp->installEventFilter(new SpacePreview(this, [this] { spacePressed(); }));
 
@@ -314,6 +325,18 @@ void PrizeWindow::showEvent(QShowEvent *event)
 {
     m_prizeKind->setChecked(true);
     QMainWindow::showEvent(event);
+    if (m_photoStale)
+        showShown();
+    prefetchPhotos();
+}
+
+void PrizeWindow::prefetchPhotos()
+{
+    // Hidden behind the full-screen window, this window's size of the photos is not needed.
+    if (!isVisible())
+        return;
+    constexpr int kLookups = 5000;
+    m_photos.prefetch(m_draw.photoPaths(kLookups), m_picture->size(), m_picture->devicePixelRatioF());
 }
 
 void PrizeWindow::closeEvent(QCloseEvent *event)
@@ -470,11 +493,28 @@ void PrizeWindow::showShown()
 {
     const PrizeShown &shown = m_draw.shown();
     m_name->setText(shown.name);
+    // Hidden (the full-screen window shows the roll), the photo is looked up when it shows again.
+    m_photoStale = !isVisible();
+    if (m_photoStale) {
+        m_notFound->setVisible(shown.notFoundVisible);
+        return;
+    }
     QPixmap photo;
-    if (shown.photo)
-        photo = m_photos.pixmap(*shown.photo, m_picture->size(), m_picture->devicePixelRatioF());
+    m_photoPending = false;
+    if (shown.photo) {
+        const qreal ratio = m_picture->devicePixelRatioF();
+        if (!m_draw.isRolling()) {
+            photo = m_photos.pixmap(*shown.photo, m_picture->size(), ratio);
+        } else if (const std::optional<QPixmap> found = m_photos.find(*shown.photo, m_picture->size(), ratio)) {
+            photo = *found;
+        } else {
+            // The box stays empty until the worker has it; the next tick may show another prize.
+            m_photoPending = true;
+            m_photos.request(*shown.photo, m_picture->size(), ratio);
+        }
+    }
     // A photo that is there but is no picture shows like a missing one.
-    const bool notFound = shown.notFoundVisible || (shown.photo && photo.isNull());
+    const bool notFound = shown.notFoundVisible || (shown.photo && !m_photoPending && photo.isNull());
     if (photo.isNull())
         m_picture->clear();
     else
@@ -484,6 +524,9 @@ void PrizeWindow::showShown()
 
 void PrizeWindow::rollingChanged(bool rolling)
 {
+    // The result's photo is shown whole, even when the roll stopped before the worker had it.
+    if (!rolling && m_photoPending)
+        showShown();
     m_start->setEnabled(!rolling);
     m_stop->setEnabled(rolling);
 }

@@ -87,6 +87,7 @@ private:
     void rollingChanged(bool rolling);
     void intervalChanged(int milliseconds);
     void openInEditor(const QString &path);
+    void prefetchPhotos();
     void copyTitle();
 
     AppContext &m_context;
@@ -96,7 +97,12 @@ private:
     const ProgramCopies &m_copies;
     std::function<QString()> m_titleSource;
     QTimer m_titleTimer;
+    QTimer m_prefetchTimer;
     bool m_fillingField = false;
+    // The photo was not looked up while the window was hidden.
+    bool m_photoStale = false;
+    // The shown photo is being decoded on the worker (a running roll never waits for it).
+    bool m_photoPending = false;
 
     QRadioButton *m_prizeKind = nullptr;
     QComboBox *m_field = nullptr;
