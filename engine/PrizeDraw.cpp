@@ -3,6 +3,8 @@
 #include "HistoryLog.h"
 #include "RandomSource.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 QString PrizeDraw::warningText(Error error)
@@ -128,6 +130,14 @@ void PrizeDraw::stop()
     emit drawn(m_shown.name);
 }
 
+void PrizeDraw::cancel()
+{
+    if (!m_roll->isActive())
+        return;
+    m_roll->stop();
+    emit rollingChanged(false);
+}
+
 PrizeDraw::Error PrizeDraw::toggle()
 {
     if (m_roll->isActive()) {
@@ -160,6 +170,21 @@ PrizeShown PrizeDraw::show(const QString &entry) const
     shown.photo = m_folder.photoPath(entry);
     shown.notFoundVisible = !shown.photo;
     return shown;
+}
+
+QStringList PrizeDraw::photoPaths(int lookups) const
+{
+    QStringList paths;
+    QSet<QString> seen;
+    const int n = std::min(m_prizes.count(), lookups);
+    for (int i = 0; i < n; ++i) {
+        const std::optional<QString> photo = m_folder.photoPath(m_prizes.at(i));
+        if (photo && !seen.contains(*photo)) {
+            seen.insert(*photo);
+            paths.append(*photo);
+        }
+    }
+    return paths;
 }
 
 std::optional<PrizeShown> PrizeDraw::pickOne()

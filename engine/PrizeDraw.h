@@ -69,6 +69,8 @@ public:
     Error start();
     // "结束": the last shown prize is the result; one history line.
     void stop();
+    // Ends a roll without a result, as closing the program does: no history line.
+    void cancel();
     // The space bar.
     Error toggle();
     // One roll tick: a uniform pick of an entry and what it shows.
@@ -80,6 +82,9 @@ public:
 
     // What an entry shows.
     PrizeShown show(const QString &entry) const;
+    // The photos of the list, each once, in list order, looked up for at most `lookups` entries
+    // (a view decodes them ahead of the roll).
+    QStringList photoPaths(int lookups) const;
     // A uniform pick that changes nothing here and writes no history (the golden eggs);
     // nothing when the list is empty.
     std::optional<PrizeShown> pickOne();

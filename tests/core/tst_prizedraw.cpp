@@ -2,6 +2,7 @@
 #include "HistoryLog.h"
 #include "PrizeDraw.h"
 #include "PrizeFolder.h"
+#include "PrizeProject.h"
 #include "PrizeShow.h"
 #include "RandomSource.h"
 #include "TextCodec.h"
@@ -359,6 +360,70 @@ private slots:
         }
         QVERIFY(f.historyLines().isEmpty());
         QVERIFY(f.draw.shown().name.isEmpty());
+    }
+
+    void cancelEndsARollWithoutAResult()
+    {
+        Fixture f;
+        f.draw.setEntries({"a"});
+        QSignalSpy rolling(&f.draw, &PrizeDraw::rollingChanged);
+        QSignalSpy drawn(&f.draw, &PrizeDraw::drawn);
+        QCOMPARE(f.draw.start(), PrizeDraw::Error::None);
+        f.draw.tick();
+        f.draw.cancel();
+        QVERIFY(!f.draw.isRolling());
+        QCOMPARE(rolling.count(), 2);
+        QCOMPARE(drawn.count(), 0);
+        QVERIFY(f.historyLines().isEmpty());
+    }
+
+    void projectPart_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("speed");
+        QTest::addRow("photos and blanks") << QStringList{QStringLiteral("电视机.jpg"), QString(), "a.b.c"} << 120;
+        QTest::addRow("empty list, slowest") << QStringList() << 250;
+        QTest::addRow("fastest") << QStringList{QStringLiteral("冰箱")} << 10;
+    }
+    void projectPart()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, speed);
+        Fixture f;
+        touch(f.prizeDir + QStringLiteral("/电视机.jpg"));
+        f.draw.setEntries(entries);
+        f.draw.setFileName(QStringLiteral("年会 奖品.txt"));
+        f.draw.setInterval(speed);
+        f.draw.tick();
+        const PrizeProjectPart saved = AwardCreatePRJ(f.draw);
+        QCOMPARE(PrizeProjectPart::keys(), (QStringList{"ashowing", "ahouxuan", "afile", "aspeed"}));
+        QCOMPARE(saved.ahouxuan, entries);
+        QCOMPARE(saved.afile, QStringLiteral("年会 奖品.txt"));
+        QCOMPARE(saved.aspeed, speed);
+        QCOMPARE(saved.ashowing, f.draw.shown().name);
+
+        Fixture other;
+        other.draw.setInterval(77);
+        AwardLoadPRJ(other.draw, saved);
+        QCOMPARE(AwardCreatePRJ(other.draw), saved);
+        QCOMPARE(other.draw.speedCaption(), PrizeDraw::speedCaptionFor(speed));
+        // Restoring reads no file and writes no history.
+        QVERIFY(other.historyLines().isEmpty());
+    }
+
+    void projectWithoutPrizeKeys()
+    {
+        Fixture f;
+        f.draw.setEntries({"a"});
+        f.draw.setFileName(QStringLiteral("奖品.txt"));
+        f.draw.setInterval(40);
+        f.draw.tick();
+        // What a file without the prize keys reads as: empty texts and no usable speed.
+        AwardLoadPRJ(f.draw, PrizeProjectPart{});
+        QVERIFY(f.draw.shown().name.isEmpty());
+        QCOMPARE(f.draw.prizes().count(), 0);
+        QVERIFY(f.draw.fileName().isEmpty());
+        QCOMPARE(f.draw.interval(), 40);
     }
 
     void nameFontShrinksToZero()
