@@ -1,0 +1,47 @@
+#include "Clock.h"
+#include "HistoryLog.h"
+#include "MultiBoxDraw.h"
+#include "MultiBoxProject.h"
+#include "RandomSource.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Error = MultiBoxDraw::Error;
+
+class TestMultiBoxProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unreadableTicksKeepTheirState()
+    {
+        QTemporaryDir dir;
+        Clock clock;
+        HistoryLog history(dir.path(), clock);
+        RandomSource random(1);
+        MultiBoxDraw draw(random, history);
+        draw.setAutoShield(true);
+        draw.setMasking(true);
+
+        MultiBoxState state = MultiBoxProject::capture(draw);
+        state.mautopinbi.reset();
+        state.mprotect.reset();
+        state.m1 = QStringLiteral("3");
+        state.mhouxuan = QStringList{"a", "b"};
+        state.mpingbi = QStringList{"c"};
+        QCOMPARE(MultiBoxProject::restore(draw, state), QList<Error>());
+        QVERIFY(draw.autoShield());
+        QVERIFY(draw.masking());
+        QCOMPARE(draw.boxCount(), 3);
+        QCOMPARE(draw.pool().candidates().entries(), (QStringList{"a", "b"}));
+        QCOMPARE(draw.pool().shields().entries(), QStringList{"c"});
+
+        state.mautopinbi = true;
+        state.mprotect = true;
+        QCOMPARE(MultiBoxProject::capture(draw), state);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMultiBoxProject)
+#include "tst_multiboxproject.moc"
