@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins libgl-dev
-    libfreexl-dev libbenchmark-dev
+    libbenchmark-dev
     gstreamer1.0-plugins-good fonts-noto-cjk
 )
 
