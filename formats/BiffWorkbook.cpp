@@ -320,6 +320,14 @@ BiffWorkbook BiffWorkbook::fromBytes(const QByteArray &fileBytes)
     return book;
 }
 
+BiffWorkbook BiffWorkbook::fromWorkbookStream(const QByteArray &stream)
+{
+    BiffWorkbook book;
+    book.m_stream = stream;
+    book.readGlobals();
+    return book;
+}
+
 QString BiffWorkbook::numberText(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
@@ -541,6 +549,16 @@ double rkValue(quint32 rk)
     return (rk & 0x01) ? value / 100.0 : value;
 }
 
+// Cells that hold nothing but ASCII spaces give no name.
+bool isBlank(const QString &text)
+{
+    for (QChar c : text) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
 struct Cell
 {
     enum Kind { Text, Shared, Empty } kind = Empty;
@@ -653,9 +671,14 @@ BiffWorkbook::Column BiffWorkbook::columnA(qsizetype index) const
     QHash<quint32, QString> shared;
     if (!wanted.isEmpty() && m_sstOffset >= 0)
         shared = SharedStrings(m_stream, m_sstOffset).resolve(wanted);
+    // Once per string, not per cell: many cells may share one long string.
+    for (QString &text : shared) {
+        if (isBlank(text))
+            text.clear();
+    }
 
     for (const Cell &cell : std::as_const(cells)) {
-        if (cell.kind == Cell::Text && !cell.text.isEmpty()) {
+        if (cell.kind == Cell::Text && !isBlank(cell.text)) {
             column.texts.append(cell.text);
         } else if (cell.kind == Cell::Shared) {
             const auto found = shared.constFind(cell.sharedIndex);

@@ -31,13 +31,17 @@ public:
 
     struct Column
     {
-        QStringList texts; // the texts of the non-empty cells, top to bottom; on error, those read
+        // The texts of the cells that hold more than ASCII spaces, top to bottom, untrimmed; on
+        // error, those read before it.
+        QStringList texts;
         Error error = Error::None;
     };
 
     static BiffWorkbook fromFile(const QString &path);
     // The whole file's bytes (a compound file).
     static BiffWorkbook fromBytes(const QByteArray &fileBytes);
+    // The workbook stream alone, as taken out of the compound file.
+    static BiffWorkbook fromWorkbookStream(const QByteArray &stream);
 
     // Whether the workbook part could be read; if not, sheetNames() holds those read before the
     // failure and columnA() gives the same error.

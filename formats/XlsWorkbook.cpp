@@ -68,14 +68,6 @@ std::optional<Error> errorFor(BiffWorkbook::Error error)
     return Error{kSource, codeOf(error), describe(error)};
 }
 
-bool isBlank(const QString &text)
-{
-    for (QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 QString numberText(double value)
@@ -100,10 +92,7 @@ NamesResult readNames(const QString &path, const QString &sheetName)
     if ((result.error = errorFor(book.error())))
         return result;
     const BiffWorkbook::Column column = book.columnA(book.sheetNames().indexOf(sheetName));
-    for (const QString &text : column.texts) {
-        if (!isBlank(text))
-            result.names.append(text);
-    }
+    result.names = column.texts;
     result.error = errorFor(column.error);
     return result;
 }
