@@ -412,8 +412,8 @@ void BiffWorkbook::readGlobals()
             // BIFF8 text is Unicode whatever the code page says.
             if (!m_biff8 && body.size() >= 2) {
                 m_codePage = u16(p);
-                if (!QStringDecoder(("windows-" + QByteArray::number(m_codePage)).constData()).isValid()
-                    && m_codePage != 936 && m_codePage != 367 && m_codePage != 0x8001) {
+                if (m_codePage != 936 && m_codePage != 367 && m_codePage != 0x8001 && m_codePage != 1252
+                    && !QStringDecoder(("windows-" + QByteArray::number(m_codePage)).constData()).isValid()) {
                     m_error = Error::UnknownCharset;
                     return;
                 }

@@ -123,21 +123,27 @@ void TestXlsWorkbook::unknownSheetGivesError()
     QVERIFY(result.names.isEmpty());
 }
 
-// Shaped like the inputs that crashed or exhausted the library used before (see make_xls.py). Each
-// gives an error, with the names before the damage where the damage is in the cells.
+// Shaped like the inputs that crashed or exhausted the library used before, or found crashing it
+// (see make_xls.py). Damage in the cells gives an error with the names above it; damage where
+// nothing is read gives the names.
 void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("sheetsListed");
     QTest::addColumn<QStringList>("names");
-    QTest::addRow("three bytes changed") << fixture("damaged-3bytes.xls") << false << QStringList();
-    QTest::addRow("label claiming 131,070 bytes")
-        << fixture("damaged-overread.xls") << true
-        << QStringList{QStringLiteral("张三"), QStringLiteral(" 李四 ")};
+    QTest::addColumn<bool>("namesComplete");
+    const QStringList all{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"),
+                          QStringLiteral("3.5"), QStringLiteral("王五"), QStringLiteral("张三")};
+    const QStringList firstTwo = all.first(2);
+    QTest::addRow("three bytes changed") << fixture("damaged-3bytes.xls") << false << QStringList() << false;
+    QTest::addRow("record length changed") << fixture("freexl-segv.xls") << true << firstTwo << false;
+    QTest::addRow("stream name length changed") << fixture("freexl-stack.xls") << true << all << true;
+    QTest::addRow("label claiming 131,070 bytes") << fixture("damaged-overread.xls") << true << firstTwo << false;
     QTest::addRow("shared strings over CONTINUE, then a second table")
-        << fixture("damaged-sst.xls") << true << QStringList{QStringLiteral("甲乙"), QStringLiteral("王五赵六abc")};
+        << fixture("damaged-sst.xls") << true << QStringList{QStringLiteral("甲乙"), QStringLiteral("王五赵六abc")}
+        << false;
     QTest::addRow("13 KB claiming huge counts") << fixture("damaged-counts.xls") << true
-                                                << QStringList{QStringLiteral("张三")};
+                                                << QStringList{QStringLiteral("张三")} << false;
 }
 
 void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan()
@@ -145,6 +151,7 @@ void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan()
     QFETCH(QString, file);
     QFETCH(bool, sheetsListed);
     QFETCH(QStringList, names);
+    QFETCH(bool, namesComplete);
     const long before = peakMemoryKiB();
 
     const XlsWorkbook::SheetsResult sheets = XlsWorkbook::sheetNames(file);
@@ -156,7 +163,7 @@ void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan()
         QCOMPARE(sheets.sheets.value(0), QStringLiteral("一班"));
     }
     const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(file, QStringLiteral("一班"));
-    QVERIFY(result.error);
+    QCOMPARE(!result.error, namesComplete);
     QCOMPARE(result.names, names);
 
     // The library before allocated gigabytes for some of these; a few megabytes do here.

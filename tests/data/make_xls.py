@@ -17,6 +17,10 @@
 #                        (131,070 bytes) in a 10-byte record.
 #   damaged-sst.xls      shared strings split over CONTINUE records with changing option bytes,
 #                        then a second SST record and a cell referring past the strings read.
+#   freexl-segv.xls      names.xls with two bytes changed, found by mutating it: the old library
+#                        read far out of bounds on it (SEGV) while opening.
+#   freexl-stack.xls     names.xls with three bytes changed: a stack-buffer underflow in the old
+#                        library while opening.
 #   damaged-counts.xls   about 13 KB claiming huge counts: 4 billion shared strings, a used range
 #                        of 4 billion rows by 65535 columns, a string with 65535 formatting runs
 #                        and 4 GB of phonetic data, thousands of sheets pointing at one offset.
@@ -152,6 +156,16 @@ assert label > 0
 data[label + 4 + 9] = 0x7F  # shared-string index 0x7F000001
 with open("damaged-3bytes.xls", "wb") as f:
     f.write(data)
+
+# Byte changes that crashed the old library.
+for name, changes in (("freexl-segv.xls", {1901: 0o357, 4692: 0o27}),
+                      ("freexl-stack.xls", {4602: 0o324, 5229: 0o374, 5313: 0o126})):
+    with open("names.xls", "rb") as f:
+        data = bytearray(f.read())
+    for at, value in changes.items():
+        data[at] = value
+    with open(name, "wb") as f:
+        f.write(data)
 
 # A LABEL cell claiming 131,070 bytes.
 parts = names_parts()
