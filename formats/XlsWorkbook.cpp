@@ -67,7 +67,6 @@ std::optional<Error> errorFor(BiffWorkbook::Error error)
         return std::nullopt;
     return Error{kSource, codeOf(error), describe(error)};
 }
-
 } // namespace
 
 QString numberText(double value)
