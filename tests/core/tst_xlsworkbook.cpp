@@ -1,13 +1,40 @@
 #include "XlsWorkbook.h"
 
-#include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 QString fixture(const char *name)
 {
     return QStringLiteral(VELMORA_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+// As make_xls.py writes long.xls.
+QStringList longNames()
+{
+    QStringList names;
+    for (int row = 0; row < 240; ++row) {
+        if (row < 140)
+            names.append(QStringLiteral("Student %1 ").arg(row, 3, 10, QLatin1Char('0')).leftJustified(60, u'x'));
+        else
+            names.append(QStringLiteral("学生%1").arg(row, 3, 10, QLatin1Char('0')) + QString(40, u'长'));
+    }
+    return names;
+}
+
+// The peak resident memory of this process so far, in KiB (0 where unknown).
+long peakMemoryKiB()
+{
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        return usage.ru_maxrss;
+#endif
+    return 0;
 }
 } // namespace
 
@@ -22,6 +49,8 @@ private slots:
     void brokenWorkbooksGiveErrors_data();
     void brokenWorkbooksGiveErrors();
     void unknownSheetGivesError();
+    void damagedWorkbooksGiveWhatTheyCan_data();
+    void damagedWorkbooksGiveWhatTheyCan();
     void numberText_data();
     void numberText();
 };
@@ -50,6 +79,8 @@ void TestXlsWorkbook::readsColumnA_data()
     // The used range starts at row 3; its last rows are read all the same.
     QTest::addRow("names start below row 1") << fixture("onlyb.xls") << QStringLiteral("Sheet3")
                                              << QStringList{QStringLiteral("戊"), QStringLiteral("己"), QStringLiteral("庚")};
+    QTest::addRow("shared strings split over CONTINUE records")
+        << fixture("long.xls") << QStringLiteral("名单") << longNames();
 }
 
 void TestXlsWorkbook::readsColumnA()
@@ -90,6 +121,53 @@ void TestXlsWorkbook::unknownSheetGivesError()
     const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(fixture("names.xls"), QStringLiteral("三班"));
     QVERIFY(result.error);
     QVERIFY(result.names.isEmpty());
+}
+
+// Shaped like the inputs that crashed or exhausted the library used before, or found crashing it
+// (see make_xls.py). Damage in the cells gives an error with the names above it; damage where
+// nothing is read gives the names.
+void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("sheetsListed");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("namesComplete");
+    const QStringList all{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"),
+                          QStringLiteral("3.5"), QStringLiteral("王五"), QStringLiteral("张三")};
+    const QStringList firstTwo = all.first(2);
+    QTest::addRow("three bytes changed") << fixture("damaged-3bytes.xls") << false << QStringList() << false;
+    QTest::addRow("record length changed") << fixture("freexl-segv.xls") << true << firstTwo << false;
+    QTest::addRow("stream name length changed") << fixture("freexl-stack.xls") << true << all << true;
+    QTest::addRow("label claiming 131,070 bytes") << fixture("damaged-overread.xls") << true << firstTwo << false;
+    QTest::addRow("shared strings over CONTINUE, then a second table")
+        << fixture("damaged-sst.xls") << true << QStringList{QStringLiteral("甲乙"), QStringLiteral("王五赵六abc")}
+        << false;
+    QTest::addRow("13 KB claiming huge counts") << fixture("damaged-counts.xls") << true
+                                                << QStringList{QStringLiteral("张三")} << false;
+}
+
+void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, sheetsListed);
+    QFETCH(QStringList, names);
+    QFETCH(bool, namesComplete);
+    const long before = peakMemoryKiB();
+
+    const XlsWorkbook::SheetsResult sheets = XlsWorkbook::sheetNames(file);
+    QCOMPARE(!sheets.error, sheetsListed);
+    if (sheets.error) {
+        QVERIFY(!sheets.error->description.isEmpty());
+        QVERIFY(sheets.error->code != 0);
+    } else {
+        QCOMPARE(sheets.sheets.value(0), QStringLiteral("一班"));
+    }
+    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(file, QStringLiteral("一班"));
+    QCOMPARE(!result.error, namesComplete);
+    QCOMPARE(result.names, names);
+
+    // The library before allocated gigabytes for some of these; a few megabytes do here.
+    QVERIFY2(peakMemoryKiB() - before < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
 }
 
 void TestXlsWorkbook::numberText_data()
