@@ -6,6 +6,8 @@
 #include "DrawAppearance.h"
 #include "DrawSession.h"
 #include "DrawTunes.h"
+#include "DrawWindows.h"
+#include "ImportWindow.h"
 #include "IniFile.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
@@ -177,6 +179,7 @@ struct VelmoraApplication::Private
     std::unique_ptr<StartupWindow> startupWindow;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<WindowRegistry> windows;
+    std::unique_ptr<DrawWindows> drawWindows;
     std::unique_ptr<NoticeWindow> noticeWindow;
 
     struct Turn
@@ -207,6 +210,12 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->startupWindow = std::make_unique<StartupWindow>();
     d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
+    d->drawWindows = std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath,
+                                                   d->options.dataDir);
+    connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
+    connect(d->drawWindows.get(), &DrawWindows::closeRequested, d->mainWindow.get(), &MainWindow::exitRequested);
+    connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
+            [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
