@@ -1,5 +1,7 @@
 #include "XlsWorkbook.h"
 
+#include "FileUtil.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,12 +48,13 @@ class Handle
 {
 public:
     explicit Handle(const QString &path)
+        : m_file(path, FileUtil::kWorkbookLimit)
     {
-        if (!QFileInfo(path).isFile()) {
-            m_status = FREEXL_FILE_NOT_FOUND;
+        if (!m_file.result().ok) {
+            m_status = kUnreadable;
             return;
         }
-        m_status = freexl_open(QFile::encodeName(path).constData(), &m_handle);
+        m_status = freexl_open(QFile::encodeName(m_file.pathForReading()).constData(), &m_handle);
         if (m_status != FREEXL_OK)
             return;
         unsigned int password = 0;
@@ -74,14 +77,19 @@ public:
             return std::nullopt;
         if (m_status == kPasswordProtected)
             return Error{kSource, m_status, QStringLiteral("工作簿受密码保护,无法读取")};
+        if (m_status == kUnreadable)
+            return Error{kSource, FREEXL_FILE_NOT_FOUND, m_file.result().error};
         return errorFor(m_status);
     }
     const void *get() const { return m_handle; }
 
     // Not a FreeXL code: a workbook whose contents are encrypted.
     static constexpr int kPasswordProtected = -1000;
+    // Not a FreeXL code: no regular file, or one too large, and so never handed to the library.
+    static constexpr int kUnreadable = -1001;
 
 private:
+    FileUtil::CheckedFile m_file;
     const void *m_handle = nullptr;
     int m_status = FREEXL_OK;
 };
