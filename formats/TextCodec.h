@@ -13,10 +13,11 @@ namespace TextCodec {
 enum class Encoding { Utf8, Gb18030 };
 
 // Without a BOM the bytes are read both ways and the reading that gives the more plausible text
-// wins: Chinese characters in common use, ASCII and the usual punctuation count for a reading,
-// stray Latin letters, Cyrillic, symbols and undecodable bytes against it. GBK names whose bytes
-// happen to be valid UTF-8 ("肖强" as D0 A4 C7 BF would read "Фǿ") are so read as GBK. A tie goes
-// to GB18030. With a BOM the text is UTF-8, unless it is not valid UTF-8 and reads better as GBK.
+// wins: frequent Chinese characters and the usual punctuation count for a reading; rare
+// characters, stray Latin letters, Cyrillic, symbols and undecodable bytes against it. GBK names
+// whose bytes happen to be valid UTF-8 ("肖强" as D0 A4 C7 BF would read "Фǿ") are so read as
+// GBK. Doubt goes to GB18030. With a BOM the text is UTF-8, unless it is not valid UTF-8 and
+// reads better as GBK.
 Encoding detect(const QByteArray &bytes);
 bool hasUtf8Bom(const QByteArray &bytes);
 // Plain ASCII (no BOM): both encodings read it alike, so it says nothing about the file.
