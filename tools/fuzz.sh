@@ -10,11 +10,11 @@ shift || true
 dir="${FUZZ_BUILD_DIR:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON >/dev/null
-cmake --build "$dir"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
+cmake --build "$dir" --target "${targets[@]}"
 for t in "${targets[@]}"; do
     reader="${t#fuzz_}"
     corpus="$dir/corpus/$reader"
