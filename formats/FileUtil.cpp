@@ -118,7 +118,11 @@ QString temporaryNameFor(const QString &target)
 {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QFileInfo info(target);
-    QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kTemporaryMark;
+    // A name near the file system's limit would leave no room for the mark.
+    QString base = info.fileName();
+    if (QFile::encodeName(base).size() > 160)
+        base = base.left(40);
+    QString name = info.absolutePath() + QStringLiteral("/.") + base + kTemporaryMark;
     for (int i = 0; i < kTemporaryRandom; ++i)
         name += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet - 1))]);
     return name;

@@ -221,9 +221,11 @@ QString decode(const QByteArray &bytes)
 
 QString decode(const QByteArray &bytes, Encoding encoding)
 {
-    // A character cut off at the end would vanish without a trace; followed by a line end it
-    // becomes U+FFFD like any other broken one.
-    if (!bytes.isEmpty() && uchar(bytes.back()) >= 0x80)
+    // A character cut off at the end would vanish without a trace (GB18030 ones are up to four
+    // bytes long, the second of them a digit); followed by a line end it becomes U+FFFD like any
+    // other broken one, as it does when a line end follows inside a file.
+    const QByteArrayView tail = QByteArrayView(bytes).last(std::min<qsizetype>(bytes.size(), 3));
+    if (std::any_of(tail.begin(), tail.end(), [](char c) { return uchar(c) >= 0x80; }))
         return decode(bytes + '\n', encoding).chopped(1);
     if (encoding == Encoding::Utf8) {
         // Default flags drop a leading BOM instead of turning it into a character.

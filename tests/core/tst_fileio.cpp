@@ -126,11 +126,14 @@ private slots:
         put(path, old);
         disk.fill();
 
-        QString error;
-        QVERIFY(!save(Writer(writer), path, QStringLiteral("李四").repeated(20000), &error));
-        QCOMPARE(bytesOf(path), old);
-        QVERIFY2(error.contains(QStringLiteral("磁盘空间已满")), qPrintable(error));
-        QCOMPARE(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("qelvo.cgj")}));
+        // Small enough to sit in a write buffer until the file is closed, and larger than it.
+        for (const int repeat : {100, 20000}) {
+            QString error;
+            QVERIFY(!save(Writer(writer), path, QStringLiteral("李四").repeated(repeat), &error));
+            QCOMPARE(bytesOf(path), old);
+            QVERIFY2(error.contains(QStringLiteral("磁盘空间已满")), qPrintable(error));
+            QCOMPARE(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("qelvo.cgj")}));
+        }
     }
 
     void fullDiskLeavesNoHalfLine()
@@ -227,6 +230,17 @@ private slots:
         QVERIFY(!Settings(readOnly.filePath(QStringLiteral("qelvo.cgj")))
                      .writeAll({{QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")}}, &error));
         QCOMPARE(error, QStringLiteral("磁盘是只读的"));
+    }
+
+    void longestNamesStillSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("名").repeated(84)); // 252 bytes of name
+        QString error;
+        QVERIFY2(TextCodec::writeFile(path, QStringLiteral("张三"), &error), qPrintable(error));
+        QVERIFY2(TextCodec::writeFile(path, QStringLiteral("李四"), &error), qPrintable(error));
+        QCOMPARE(TextCodec::readFile(path).text, QStringLiteral("李四"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void staleTemporariesAreRemoved()
