@@ -123,7 +123,7 @@ void IniDocument::setBytes(const QByteArray &bytes)
     }
     m_lines.reserve(m_raw.size());
     for (const QByteArray &raw : std::as_const(m_raw))
-        m_lines.append(TextCodec::decode(raw, read));
+        m_lines.append(TextCodec::decodePiece(raw, read));
 }
 
 QByteArray IniDocument::bytes() const

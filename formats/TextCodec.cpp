@@ -219,22 +219,34 @@ QString decode(const QByteArray &bytes)
     return decode(encoding == Encoding::Gb18030 && hasUtf8Bom(bytes) ? bytes.sliced(3) : bytes, encoding);
 }
 
-QString decode(const QByteArray &bytes, Encoding encoding)
+namespace {
+QString decodeWith(const QByteArray &bytes, Encoding encoding, QStringConverter::Flags flags)
 {
     // A character cut off at the end would vanish without a trace (GB18030 ones are up to four
     // bytes long, the second of them a digit); followed by a line end it becomes U+FFFD like any
     // other broken one, as it does when a line end follows inside a file.
     const QByteArrayView tail = QByteArrayView(bytes).last(std::min<qsizetype>(bytes.size(), 3));
     if (std::any_of(tail.begin(), tail.end(), [](char c) { return uchar(c) >= 0x80; }))
-        return decode(bytes + '\n', encoding).chopped(1);
+        return decodeWith(bytes + '\n', encoding, flags).chopped(1);
     if (encoding == Encoding::Utf8) {
-        // Default flags drop a leading BOM instead of turning it into a character.
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, flags);
         return utf8.decode(bytes);
     }
-    QStringDecoder gb(kGb18030);
+    QStringDecoder gb(kGb18030, flags);
     Q_ASSERT(gb.isValid());
     return gb.decode(bytes);
+}
+} // namespace
+
+QString decode(const QByteArray &bytes, Encoding encoding)
+{
+    // Default flags drop a leading BOM instead of turning it into a character.
+    return decodeWith(bytes, encoding, QStringConverter::Flag::Default);
+}
+
+QString decodePiece(const QByteArray &bytes, Encoding encoding)
+{
+    return decodeWith(bytes, encoding, QStringConverter::Flag::ConvertInitialBom);
 }
 
 QByteArray encode(const QString &text)

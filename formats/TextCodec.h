@@ -25,6 +25,8 @@ bool isAscii(const QByteArray &bytes);
 QString decode(const QByteArray &bytes);
 // In the given encoding; a leading UTF-8 BOM is dropped.
 QString decode(const QByteArray &bytes, Encoding encoding);
+// A piece cut out of a longer text (a line): a BOM at its start is a character like any other.
+QString decodePiece(const QByteArray &bytes, Encoding encoding);
 QByteArray encode(const QString &text);
 QByteArray encode(const QString &text, Encoding encoding);
 

@@ -1,5 +1,7 @@
 // INI files: any bytes load; saving an unchanged document gives the same bytes; writing one key
-// changes no other key, in memory and after the saved bytes are read again.
+// changes the bytes of no other line and no other key's value, in memory and after the saved
+// bytes are read again. (The one exception reading again allows: when the written value was what
+// decided the file's encoding, the other lines' unchanged bytes may read differently.)
 #include "IniFile.h"
 #include "TextCodec.h"
 
@@ -53,9 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     IniDocument written = document;
     written.setValue(QStringLiteral("Set"), QStringLiteral("Mix"), QStringLiteral("True"));
+    const QByteArray saved = written.bytes();
+    // Outside the one changed or added place the bytes are the same, and what differs in the
+    // old bytes lies within one line.
+    qsizetype same = 0;
+    while (same < bytes.size() && same < saved.size() && bytes.at(same) == saved.at(same))
+        ++same;
+    qsizetype sameEnd = 0;
+    while (sameEnd < bytes.size() - same && sameEnd < saved.size() - same
+           && bytes.at(bytes.size() - 1 - sameEnd) == saved.at(saved.size() - 1 - sameEnd))
+        ++sameEnd;
+    const QByteArray replaced = bytes.sliced(same, bytes.size() - same - sameEnd);
+    if (replaced.contains('\r') || replaced.contains('\n'))
+        std::abort();
+
     IniDocument reread;
-    reread.setBytes(written.bytes());
-    for (const IniDocument *after : {&written, &reread}) {
+    reread.setBytes(saved);
+    QList<const IniDocument *> checked{&written};
+    if (reread.encoding() == document.encoding())
+        checked.append(&reread);
+    for (const IniDocument *after : checked) {
         if (after->value(QStringLiteral("Set"), QStringLiteral("Mix")) != QStringLiteral("True"))
             std::abort();
         for (qsizetype i = 0; i < keys.size(); ++i) {
