@@ -108,8 +108,8 @@ private slots:
                                           + "\r\n[Else]\r\nWXtip=1\r\n";
         const QByteArray utf8 = QStringLiteral("[User]\r\nUsername=王小明\r\n").toUtf8();
         QTest::addRow("UTF-8 file with a stray byte, UTF-8 value")
-            << utf8 + "Note=a\xFFb\r\n[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
-            << utf8 + "Note=a\xFFb\r\n[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
+            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
+            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
         QTest::addRow("BOM file holding GBK text")
             << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName + "\r\n[Else]\r\nWXtip=0\r\n"
             << QStringLiteral("李四")
