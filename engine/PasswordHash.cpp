@@ -11,11 +11,10 @@
 namespace PasswordHash {
 
 namespace {
+const QString kPrefix = QStringLiteral("velmora:");
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
-// Refuses absurd counts from an edited settings file instead of freezing the window.
-constexpr int kMaxIterations = 10'000'000;
 
 // PBKDF2-HMAC-SHA256 (RFC 8018). The key is one block long, so one block is derived.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
@@ -55,23 +54,33 @@ struct Parsed
     QByteArray key;
 };
 
-bool parse(const QString &stored, Parsed *out)
+bool parseScheme(const QString &text, Parsed *out)
 {
-    const QStringList parts = stored.split(u'$');
+    const QStringList parts = text.split(u'$');
     if (parts.size() != 4 || parts.at(0) != kScheme)
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations <= 0 || iterations > kMaxIterations)
+    // Never more work than the program itself asks for: an edited count must not freeze the window.
+    if (!ok || iterations <= 0 || iterations > kIterations)
         return false;
     const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto key = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.isEmpty())
+    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
         return false;
     out->iterations = iterations;
     out->salt = salt.decoded;
     out->key = key.decoded;
     return true;
+}
+
+bool parse(const QString &stored, Parsed *out)
+{
+    if (stored.startsWith(kPrefix))
+        return parseScheme(stored.mid(kPrefix.size()), out);
+    // Without the prefix only the exact shape earlier versions wrote is a hash; anything else
+    // that merely looks like one is a plain password someone chose.
+    return parseScheme(stored, out) && out->iterations == kIterations && out->salt.size() == kSaltBytes;
 }
 } // namespace
 
@@ -80,7 +89,7 @@ QString hash(const QString &password)
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray key = derive(password, salt, kIterations);
-    return kScheme + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
+    return kPrefix + kScheme + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
         + QString::fromLatin1(key.toBase64());
 }
 

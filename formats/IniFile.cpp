@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "TextCodec.h"
+#include "FileUtil.h"
 
 #include <QFileInfo>
 
@@ -67,32 +67,104 @@ QString cleanValue(QString value)
 
 bool IniDocument::load(const QString &path, QString *error)
 {
-    m_lines.clear();
+    setBytes({});
     if (!QFileInfo::exists(path))
         return true;
-    const TextCodec::ReadResult read = TextCodec::readFile(path);
+    const FileUtil::ReadResult read = FileUtil::readFile(path, FileUtil::kSettingsLimit);
     if (!read.ok) {
         if (error)
             *error = read.error;
         return false;
     }
-    setText(read.text);
+    setBytes(read.bytes);
     return true;
 }
 
 bool IniDocument::save(const QString &path, QString *error) const
 {
-    return TextCodec::writeFile(path, text(), error);
+    const FileUtil::Result written = FileUtil::writeFile(path, bytes());
+    if (!written.ok && error)
+        *error = written.error;
+    return written.ok;
+}
+
+void IniDocument::setBytes(const QByteArray &bytes)
+{
+    m_lines.clear();
+    m_raw.clear();
+    m_ends.clear();
+    m_bom.clear();
+    m_encoding = TextCodec::Encoding::Gb18030;
+    if (bytes.isEmpty())
+        return;
+    const TextCodec::Encoding read = TextCodec::detect(bytes);
+    if (TextCodec::hasUtf8Bom(bytes))
+        m_bom = bytes.left(3);
+    // A file of plain ASCII tells nothing; new text then takes the program's own encoding.
+    if (!m_bom.isEmpty() || !TextCodec::isAscii(bytes))
+        m_encoding = read;
+    // CR and LF bytes are never part of a longer character in UTF-8 or GB18030, so the file can
+    // be cut into lines before it is decoded.
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = m_bom.size();
+    for (qsizetype i = start; i < n; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        const qsizetype endSize = data[i] == '\r' && i + 1 < n && data[i + 1] == '\n' ? 2 : 1;
+        m_raw.append(bytes.sliced(start, i - start));
+        m_ends.append(bytes.sliced(i, endSize));
+        i += endSize - 1;
+        start = i + 1;
+    }
+    if (start < n) {
+        m_raw.append(bytes.sliced(start));
+        m_ends.append(QByteArray());
+    }
+    m_lines.reserve(m_raw.size());
+    for (const QByteArray &raw : std::as_const(m_raw))
+        m_lines.append(TextCodec::decodePiece(raw, read));
+}
+
+QByteArray IniDocument::bytes() const
+{
+    QByteArray out = m_bom;
+    qsizetype size = out.size();
+    for (qsizetype i = 0; i < m_raw.size(); ++i)
+        size += m_raw.at(i).size() + m_ends.at(i).size();
+    out.reserve(size);
+    for (qsizetype i = 0; i < m_raw.size(); ++i) {
+        out += m_raw.at(i);
+        out += m_ends.at(i);
+    }
+    return out;
 }
 
 void IniDocument::setText(const QString &text)
 {
-    m_lines = TextCodec::splitLines(text);
+    setBytes({});
+    for (const QString &line : TextCodec::splitLines(text))
+        insertLine(int(m_lines.size()), line);
 }
 
 QString IniDocument::text() const
 {
-    return TextCodec::joinLines(m_lines);
+    QString out;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        out += m_lines.at(i);
+        out += QLatin1String(m_ends.at(i));
+    }
+    return out;
+}
+
+void IniDocument::insertLine(int at, const QString &line)
+{
+    // A last line without its end gets one before anything follows it.
+    if (at > 0 && m_ends.at(at - 1).isEmpty())
+        m_ends[at - 1] = QByteArrayLiteral("\r\n");
+    m_lines.insert(at, line);
+    m_raw.insert(at, TextCodec::encode(line, m_encoding));
+    m_ends.insert(at, QByteArrayLiteral("\r\n"));
 }
 
 IniDocument::SectionSpan IniDocument::findSection(const QString &section) const
@@ -147,20 +219,24 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     const QString value = singleLine(rawValue);
     const SectionSpan span = findSection(section);
     if (span.header < 0) {
-        m_lines.append(u'[' + section + u']');
-        m_lines.append(key + u'=' + value);
+        insertLine(int(m_lines.size()), u'[' + section + u']');
+        insertLine(int(m_lines.size()), key + u'=' + value);
         return;
     }
     const int line = findKey(span, key);
     if (line >= 0) {
+        // Only the value changes; the key keeps its bytes. "=" never occurs inside a longer
+        // character in either encoding, so its first byte is the first "=" of the text.
         QString &text = m_lines[line];
         text = text.left(text.indexOf(u'=') + 1) + value;
+        QByteArray &raw = m_raw[line];
+        raw = raw.left(raw.indexOf('=') + 1) + TextCodec::encode(value, m_encoding);
         return;
     }
     int insertAt = span.end;
     while (insertAt > span.header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
         --insertAt;
-    m_lines.insert(insertAt, key + u'=' + value);
+    insertLine(insertAt, key + u'=' + value);
 }
 
 namespace Ini {

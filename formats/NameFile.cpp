@@ -78,7 +78,7 @@ QStringList namesFromText(const QString &text)
 ReadResult readText(const QString &path)
 {
     ReadResult result;
-    const TextCodec::ReadResult file = TextCodec::readFile(path);
+    const TextCodec::ReadResult file = TextCodec::readFile(path, FileUtil::kNameListLimit);
     if (!file.ok) {
         result.error = file.error;
         return result;
@@ -86,6 +86,17 @@ ReadResult readText(const QString &path)
     result.ok = true;
     result.names = namesFromText(file.text);
     return result;
+}
+
+FileUtil::Result saveText(const QString &path, const QString &text)
+{
+    return FileUtil::writeFile(path, TextCodec::encode(text + QStringLiteral("\r\n")));
+}
+
+QString saveFailedText(const FileUtil::Result &result)
+{
+    return QStringLiteral("保存文件时发生错误(") + QString::number(result.code) + QStringLiteral("):") + result.error
+           + QStringLiteral("\r\n请重新操作!");
 }
 
 } // namespace NameFile

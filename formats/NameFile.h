@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileUtil.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +30,11 @@ struct ReadResult
 
 // Reads a text name file (UTF-8 or GBK); on failure names stay empty and error says why.
 ReadResult readText(const QString &path);
+
+// Saves edited names as a text name file: the text and one CR LF, in GB18030, atomically, so a
+// failed save leaves the earlier file whole.
+FileUtil::Result saveText(const QString &path, const QString &text);
+// The warning for a failed save, with the error number and the cause.
+QString saveFailedText(const FileUtil::Result &result);
 
 } // namespace NameFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileUtil.h"
+#include "IniFile.h"
 #include "SettingsSchema.h"
 
 #include <QList>
@@ -9,8 +11,9 @@
 
 class IniDocument;
 
-// settings-read and settings-write over the settings file. Nothing is cached: every read goes
-// to the file and every write goes straight to it.
+// settings-read and settings-write over the settings file. The file is read once and kept; a
+// read looks at the file's stamp (one stat) and reads the file again only when someone changed
+// it. Every write goes straight to the file.
 class Settings
 {
 public:
@@ -41,9 +44,18 @@ public:
     // Many values with one read and one atomic save of the file. Nothing is written when the
     // existing file cannot be read, so a failed read never turns into lost settings.
     bool writeAll(const QList<Change> &changes, QString *error = nullptr) const;
-    // The whole file in one read, for callers that look at many keys at once.
+    // The whole file, for callers that look at many keys at once.
     bool load(IniDocument *document, QString *error = nullptr) const;
 
+    // How often the file itself was read so far.
+    int fileReads() const { return m_fileReads; }
+
 private:
+    // The file as it is now, or nothing when it cannot be read.
+    const IniDocument *current(QString *error) const;
+
     QString m_path;
+    mutable std::optional<IniDocument> m_cache;
+    mutable FileUtil::Stamp m_stamp;
+    mutable int m_fileReads = 0;
 };

@@ -1,12 +1,15 @@
 #include "XdgFileAssociation.h"
 
+#include "FileUtil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,24 +21,18 @@ const char16_t kOpenCaption[] = u"使用Velmora随机抽取器打开此工程文
 // Sets *changed when the file was (re)written.
 bool writeIfChanged(const QString &path, const QByteArray &content, bool *changed, QString *error)
 {
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == content) {
+    const FileUtil::ReadResult current = FileUtil::readFile(path, content.size());
+    if (current.ok && current.bytes == content) {
         *changed = false;
         return true;
     }
-    current.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         *error = QStringLiteral("无法创建文件夹 ") + QFileInfo(path).absolutePath();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.write(content);
-    if (!file.commit()) {
-        *error = file.errorString();
+    const FileUtil::Result written = FileUtil::writeFile(path, content);
+    if (!written.ok) {
+        *error = written.error;
         return false;
     }
     *changed = true;
@@ -118,6 +115,13 @@ bool XdgFileAssociation::recordProgramLocation(const QString &programFolder, con
 
 bool XdgFileAssociation::registerProjectType(const QString &programPath, QString *error)
 {
+    // A line break would end the command line early and start a line of its own in the entry;
+    // no quoting carries it through every desktop, so such a path is not registered at all.
+    if (std::any_of(programPath.cbegin(), programPath.cend(), [](QChar c) { return c < u' ' || c == u'\x7F'; })) {
+        setError(error, QStringLiteral("程序所在的路径中含有换行符等控制字符,无法登记工程文件的打开方式:")
+                            + QDir::toNativeSeparators(programPath));
+        return false;
+    }
 #ifdef Q_OS_WIN
     const QString program = QDir::toNativeSeparators(programPath);
     QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes"), QSettings::NativeFormat);

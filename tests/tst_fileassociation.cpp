@@ -59,6 +59,25 @@ private slots:
         QCOMPARE(QFileInfo(association.desktopEntryPath()).lastModified(), written);
     }
 
+    void refusesAProgramPathWithALineBreak_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addRow("line feed") << "/opt/v\nExec=/bin/evil/velmora";
+        QTest::addRow("carriage return") << "/opt/v\r/velmora";
+        QTest::addRow("tab") << "/opt/v\t/velmora";
+    }
+
+    void refusesAProgramPathWithALineBreak()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir home;
+        XdgFileAssociation association(home.path());
+        QString error;
+        QVERIFY(!association.registerProjectType(program, &error));
+        QVERIFY(error.contains(QStringLiteral("换行符")));
+        QVERIFY(!QFile::exists(association.desktopEntryPath()));
+    }
+
     void reportsAFolderThatTakesNoFiles()
     {
         QTemporaryDir home;

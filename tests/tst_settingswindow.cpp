@@ -185,7 +185,7 @@ void TestSettingsWindow::saveWritesHashAndOptions()
     QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存设置成功,新设置重启软件后生效")});
     QVERIFY(!window->isVisible());
     const QString stored = settings().read(kLock, QStringLiteral("Password"));
-    QVERIFY2(stored.startsWith(QStringLiteral("pbkdf2-sha256$")), qPrintable(stored));
+    QVERIFY2(stored.startsWith(QStringLiteral("velmora:pbkdf2-sha256$")), qPrintable(stored));
     QVERIFY(!stored.contains(QStringLiteral("s3cret")));
     QVERIFY(PasswordHash::verify(QStringLiteral("s3cret"), stored));
     QVERIFY(!PasswordHash::verify(QStringLiteral("s3cre"), stored));

@@ -23,6 +23,6 @@ for t in "${targets[@]}"; do
     [ -d "tests/fuzz/$reader" ] && cp -rn "tests/fuzz/$reader/." "$corpus/" 2>/dev/null || true
     echo "== $t for ${seconds}s"
     ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$findings/" "$corpus" tests/data 2>&1 | grep -E "^(#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)" || true
+        -artifact_prefix="$findings/" "$corpus" tests/data 2>&1 | grep -E "^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY)" || true
     ls "$findings" | sed "s|^|  finding: $findings/|"
 done

@@ -94,6 +94,90 @@ private slots:
         QCOMPARE(doc.text(), after);
     }
 
+    // One key written: every other byte of the file stays, whatever encoding its lines are in;
+    // the new value is encoded as the file is.
+    void savingKeepsLinesNobodyChanged_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray gbkName = TextCodec::encode(QStringLiteral("张三"));
+        QTest::addRow("Latin-1 value in a GBK file")
+            << QByteArray("[User]\r\nUsername=Jos\xE9\r\nPassword=") + gbkName + "\r\n[Else]\r\nWXtip=0\r\n"
+            << QStringLiteral("1") << QByteArray("[User]\r\nUsername=Jos\xE9\r\nPassword=") + gbkName
+                                          + "\r\n[Else]\r\nWXtip=1\r\n";
+        const QByteArray utf8 = QStringLiteral("[User]\r\nUsername=王小明\r\n").toUtf8();
+        QTest::addRow("UTF-8 file with a stray byte, UTF-8 value")
+            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
+            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
+        QTest::addRow("BOM file holding GBK text")
+            << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName + "\r\n[Else]\r\nWXtip=0\r\n"
+            << QStringLiteral("李四")
+            << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName + "\r\n[Else]\r\nWXtip="
+                   + TextCodec::encode(QStringLiteral("李四")) + "\r\n";
+        QTest::addRow("BOM file holding UTF-8, UTF-8 value")
+            << "\xEF\xBB\xBF" + utf8 + "[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
+            << "\xEF\xBB\xBF" + utf8 + "[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
+        QTest::addRow("line ends kept, key spelling and spaces kept")
+            << QByteArray("; note\n[Else]\r wxtip = 0\n[User]\nx=1") << QStringLiteral("1")
+            << QByteArray("; note\n[Else]\r wxtip =1\n[User]\nx=1");
+        QTest::addRow("key added after a last line without its end")
+            << QByteArray("[Else]\r\nOther=\xD5\xC5") << QStringLiteral("1")
+            << QByteArray("[Else]\r\nOther=\xD5\xC5\r\nWXtip=1\r\n");
+    }
+
+    void savingKeepsLinesNobodyChanged()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qelvo.cgj"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        QVERIFY(Settings(path).writeAll({{QStringLiteral("Else"), QStringLiteral("WXtip"), value}}));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        QCOMPARE(Settings(path).read(QStringLiteral("Else"), QStringLiteral("WXtip")), value);
+    }
+
+    void gbkPathThatAlsoReadsAsUtf8()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qelvo.cgj"));
+        const QString tune = QStringLiteral("C:\\Music\\卢.wav");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(TextCodec::encode(QStringLiteral("[System]\r\nWorking=") + tune + QStringLiteral("\r\n")));
+        file.close();
+        Settings settings(path);
+        QCOMPARE(settings.read(SettingsSchema::Key::Working), tune);
+        QVERIFY(settings.write(SettingsSchema::Key::Stop, tune));
+        QCOMPARE(Settings(path).read(SettingsSchema::Key::Working), tune);
+        QCOMPARE(Settings(path).read(SettingsSchema::Key::Stop), tune);
+    }
+
+    // Start-up reads every key; the file is read once for all of them, and again only after
+    // someone changed it.
+    void readsTheFileOncePerChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qelvo.cgj"));
+        QVERIFY(TextCodec::writeFile(path, QStringLiteral("[System]\r\nStopC=1\r\n")));
+        const Settings settings(path);
+        for (const SettingsSchema::Entry &entry : SettingsSchema::entries())
+            settings.read(entry.key);
+        QCOMPARE(settings.fileReads(), 1);
+        QVERIFY(settings.write(SettingsSchema::Key::StopC, QStringLiteral("2")));
+        QCOMPARE(settings.read(SettingsSchema::Key::StopC), QStringLiteral("2"));
+        QCOMPARE(settings.fileReads(), 1);
+        QVERIFY(TextCodec::writeFile(path, QStringLiteral("[System]\r\nStopC=3\r\n")));
+        QCOMPARE(settings.read(SettingsSchema::Key::StopC), QStringLiteral("3"));
+        QCOMPARE(settings.fileReads(), 2);
+    }
+
     void sharedRoutinesGoToTheFile()
     {
         QTemporaryDir dir;
@@ -106,7 +190,7 @@ private slots:
         QVERIFY(settings.write(QStringLiteral("User"), QStringLiteral("Username"), QStringLiteral("王小明 Ⅱ")));
         QCOMPARE(settings.read(QStringLiteral("user"), QStringLiteral("USERNAME")), QStringLiteral("王小明 Ⅱ"));
 
-        // Another program edits the file between two reads: nothing is cached.
+        // Another program edits the file between two reads: the second read sees the edit.
         QVERIFY(TextCodec::writeFile(path, QStringLiteral("[Else]\r\nWXtip=0\r\n")));
         QCOMPARE(settings.read(QStringLiteral("Else"), QStringLiteral("WXtip")), QStringLiteral("0"));
 

@@ -47,6 +47,46 @@ private slots:
         QCOMPARE(int(TextCodec::detect(bytes)), encoding);
     }
 
+    // Names whose GBK bytes are also valid UTF-8 ("肖强" D0 A4 C7 BF would read "Фǿ").
+    void readsNamesThatFitBothEncodings_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QStringList names{QStringLiteral("肖强"), QStringLiteral("卢强"), QStringLiteral("韦伟"),
+                                QStringLiteral("毛毛"), QStringLiteral("郑伟"), QStringLiteral("谢梅"),
+                                QStringLiteral("叶雪"), QStringLiteral("袁帅"), QStringLiteral("魏英"),
+                                QStringLiteral("肖毛")};
+        for (const QString &name : names)
+            QTest::addRow("%s", qPrintable(name)) << name;
+        QString list;
+        for (int i = 0; i < 40; ++i)
+            list += names.at(i % names.size()) + QStringLiteral("\r\n");
+        QTest::addRow("long list") << list;
+        QTest::addRow("settings") << QStringLiteral("[SystemLock]\r\nPassword=肖强\r\n[User]\r\nUsername=abc 卢强\r\n"
+                                                    "[System]\r\nWorking=C:\\Music\\卢.wav\r\n");
+        QTest::addRow("one in many ASCII lines")
+            << QStringLiteral("[System]\r\nStopC=65535\r\nWorkingC=255\r\nMix=1\r\nVCheck=1\r\nName=毛毛\r\n");
+        QTest::addRow("dot in a transcribed name") << QStringLiteral("阿依古丽·买买提\r\n肖强\r\n");
+        QTest::addRow("punctuation") << QStringLiteral("第一组:肖强、卢强。\r\n“韦伟”——毛毛!\r\n");
+    }
+
+    void readsNamesThatFitBothEncodings()
+    {
+        QFETCH(QString, text);
+        const QByteArray gbk = TextCodec::encode(text);
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(TextCodec::decode(gbk), text);
+        QCOMPARE(TextCodec::decode(utf8), text);
+        QCOMPARE(TextCodec::decode("\xEF\xBB\xBF" + utf8), text);
+    }
+
+    void utf8WithAStrayByteStaysUtf8()
+    {
+        const QString text = QStringLiteral("张三\r\n李四\r\n王五\r\n");
+        QCOMPARE(TextCodec::decode(text.toUtf8() + "\xFF"), text + QChar(0xFFFD));
+        QCOMPARE(TextCodec::detect("\xEF\xBB\xBF" + TextCodec::encode(QStringLiteral("肖强 张三"))),
+                 TextCodec::Encoding::Gb18030);
+    }
+
     void writesGb18030WithCrLfAndKeepsCharactersOutsideGbk()
     {
         QTemporaryDir dir;
