@@ -6,6 +6,7 @@
 #include "HistoryWindow.h"
 #include "ImportWindow.h"
 #include "MainWindow.h"
+#include "QuestionWiring.h"
 #include "SettingsWindow.h"
 #include "TextEditorWindow.h"
 #include "UnlockWindow.h"
@@ -40,6 +41,7 @@ WindowRegistry::WindowRegistry(AppContext &context, DrawSession &session, MainWi
     , m_lock(std::make_unique<CandidateLock>(context.settings, session))
 {
     connect(&m_mainWindow, &MainWindow::nameImportRequested, this, [this] { importWindow().showme(m_session); });
+    new QuestionWiring(context, session, mainWindow, this);
     attachMenuItem(m_mainWindow, QStringLiteral("mnuSystemSettings"), this, [this] { bringUp(settingsWindow()); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuLock"), this, [this] { lockMenuTriggered(); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuViewHistory"), this, [this] { historyWindow().showHistory(); });

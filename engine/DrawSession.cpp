@@ -5,15 +5,27 @@
 #include "Masking.h"
 #include "TypedNumber.h"
 
+#include <cmath>
+
 namespace {
 const QString kIdleDisplay = QStringLiteral("------");
 const QString kUndecided = QStringLiteral("待定");
 const QString kShowAnswer = QStringLiteral("显示答案");
 const QString kHideAnswer = QStringLiteral("隐藏答案");
 
+// Scores and totals are written as plain decimals, never in exponent form, and without the
+// binary noise of sums like 0.1 + 0.2.
 QString plainNumber(double value)
 {
-    return QString::number(value, 'g', 15);
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    QString text = QString::number(rounded, 'f', 10);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 } // namespace
 

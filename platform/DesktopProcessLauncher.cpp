@@ -19,3 +19,10 @@ bool DesktopProcessLauncher::openUrl(const QString &url)
         return false;
     return QDesktopServices::openUrl(parsed);
 }
+
+bool DesktopProcessLauncher::openDocument(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -19,4 +20,8 @@ public:
     enum class PrintOutcome { Printed, Cancelled, Failed };
     // Prints plain text as one job through the print dialog.
     virtual PrintOutcome printText(QWidget *parent, const QString &text) = 0;
+    // A line of text asked for in a small box; empty when cancelled.
+    virtual QString inputText(QWidget *parent, const QString &title, const QString &prompt) = 0;
+    // Nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) = 0;
 };

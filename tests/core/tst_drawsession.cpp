@@ -301,6 +301,36 @@ private slots:
         QCOMPARE(s.totalScore(), QStringLiteral("2.5"));
     }
 
+    void scoresStayPlainDecimals_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<int>("additions");
+        QTest::addColumn<QString>("plusCaption");
+        QTest::addColumn<QString>("total");
+        QTest::addRow("tenths") << "0.1" << 3 << "+0.1" << "0.3";
+        QTest::addRow("large") << "1e20" << 1 << "+100000000000000000000" << "100000000000000000000";
+        QTest::addRow("whole") << "05分" << 2 << "+5" << "10";
+        QTest::addRow("no number") << "待定" << 1 << "+0" << "0";
+    }
+
+    void scoresStayPlainDecimals()
+    {
+        QFETCH(QString, score);
+        QFETCH(int, additions);
+        QFETCH(QString, plusCaption);
+        QFETCH(QString, total);
+        Fixture f;
+        DrawSession &s = f.session;
+        s.switchKind(DrawSession::Kind::Question);
+        s.loadQuestions({QStringLiteral("1~题~") + score + QStringLiteral("~30~答~解")}, QStringLiteral("题库.doc"));
+        s.start();
+        s.confirm();
+        QCOMPARE(s.questionPanel().plusCaption, plusCaption);
+        for (int i = 0; i < additions; ++i)
+            s.addScore();
+        QCOMPARE(s.totalScore(), total);
+    }
+
     void snapshotRoundTrip()
     {
         Fixture f;

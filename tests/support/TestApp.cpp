@@ -44,6 +44,17 @@ std::optional<quint32> ScriptedDialogs::chooseColor(QWidget *, quint32)
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
 }
 
+QString ScriptedDialogs::inputText(QWidget *, const QString &title, const QString &prompt)
+{
+    inputTitles.append(title + u'|' + prompt);
+    return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont(QWidget *, const QFont &)
+{
+    return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+}
+
 Dialogs::PrintOutcome ScriptedDialogs::printText(QWidget *, const QString &text)
 {
     if (printOutcome == PrintOutcome::Printed)
@@ -103,6 +114,12 @@ bool FakeProcessLauncher::startDetached(const QString &program, const QStringLis
 bool FakeProcessLauncher::openUrl(const QString &url)
 {
     urls.append(url);
+    return true;
+}
+
+bool FakeProcessLauncher::openDocument(const QString &path)
+{
+    documents.append(path);
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     QString saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter) override;
     std::optional<quint32> chooseColor(QWidget *, quint32 initial) override;
     PrintOutcome printText(QWidget *, const QString &text) override;
+    QString inputText(QWidget *, const QString &title, const QString &prompt) override;
+    std::optional<QFont> chooseFont(QWidget *, const QFont &initial) override;
 
     QStringList openAnswers;  // consumed in order; empty: cancelled
     QStringList saveAnswers;
@@ -47,6 +49,9 @@ public:
     PrintOutcome printOutcome = PrintOutcome::Printed; // what the next print reports
     QStringList printed;
     QStringList filtersSeen;
+    QStringList inputAnswers; // consumed in order; empty: cancelled
+    QStringList inputTitles;  // title + "|" + prompt of every input box
+    QList<std::optional<QFont>> fontAnswers;
 };
 
 class FakeTunePlayer : public TunePlayer
@@ -83,8 +88,10 @@ class FakeProcessLauncher : public ProcessLauncher
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
     bool openUrl(const QString &url) override;
+    bool openDocument(const QString &path) override;
     QStringList started; // program + " " + arguments joined by " "
     QStringList urls;
+    QStringList documents;
 };
 
 class FakeFileAssociation : public FileAssociation

@@ -1,0 +1,44 @@
+#include "QuestionWiring.h"
+
+#include "MainWindow.h"
+#include "QuestionFullScreenWindow.h"
+#include "QuestionImportWindow.h"
+
+#include <QPushButton>
+
+QuestionWiring::QuestionWiring(AppContext &context, DrawSession &session, MainWindow &mainWindow, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_session(session)
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("questionWiring"));
+    // The main window empties the draw on the same click (connected first, so it runs first).
+    if (auto *button = m_mainWindow.findChild<QPushButton *>(QStringLiteral("cmdImportQuestions")))
+        connect(button, &QPushButton::clicked, this, [this] { importWindow().showme(); });
+}
+
+QuestionWiring::~QuestionWiring()
+{
+    delete m_importWindow;
+    delete m_fullScreen;
+}
+
+QuestionImportWindow &QuestionWiring::importWindow()
+{
+    if (!m_importWindow)
+        m_importWindow = new QuestionImportWindow(m_context, m_session);
+    return *m_importWindow;
+}
+
+QuestionFullScreenWindow &QuestionWiring::fullScreenWindow()
+{
+    if (!m_fullScreen)
+        m_fullScreen = new QuestionFullScreenWindow(m_context, m_session, m_mainWindow);
+    return *m_fullScreen;
+}
+
+void QuestionWiring::openFullScreen()
+{
+    fullScreenWindow().open();
+}
