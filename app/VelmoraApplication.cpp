@@ -13,6 +13,7 @@
 #include "MessageMeans.h"
 #include "NoticeWindow.h"
 #include "OnlineService.h"
+#include "PresentationWiring.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -216,6 +217,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::closeRequested, d->mainWindow.get(), &MainWindow::exitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
+    new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });

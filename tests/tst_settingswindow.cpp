@@ -132,7 +132,11 @@ void TestSettingsWindow::loadedHiddenAtStartUp()
     QVERIFY(openSettings(*m_app));
     auto *background = findByText<QPushButton>(window, QStringLiteral("设置全屏背景"));
     QVERIFY(background);
-    QVERIFY(!background->isEnabled());
+    // It opens the full-screen layout editor.
+    QVERIFY(background->isEnabled());
+    background->click();
+    QVERIFY(m_app->window(QStringLiteral("FrmSetFull"))->isVisible());
+    m_app->window(QStringLiteral("FrmSetFull"))->hide();
     for (const char *name : {"txtPassword", "txtRepeat"})
         QVERIFY(window->findChild<QLineEdit *>(QString::fromLatin1(name))->text().isEmpty());
 }

@@ -138,7 +138,7 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     m_hideLogin = addCheck(QStringLiteral("隐藏主界面账号按钮"), Key::HideLoginButton);
     m_ownBackground = addCheck(QStringLiteral("使用自定义全屏背景"), Key::IfUseOwnBackground);
     m_backgroundButton = new QPushButton(QStringLiteral("设置全屏背景"), other);
-    // The full-screen background editor does not exist yet.
+    // Enabled once the program connects the full-screen layout editor.
     m_backgroundButton->setEnabled(false);
     otherLayout->addWidget(m_backgroundButton);
 
