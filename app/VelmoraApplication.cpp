@@ -11,6 +11,7 @@
 #include "MessageMeans.h"
 #include "NoticeWindow.h"
 #include "OnlineService.h"
+#include "ProjectIo.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -207,6 +208,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->startupWindow = std::make_unique<StartupWindow>();
     d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
+    new ProjectIo(d->context, *d->session, *d->mainWindow, *this); // owned by this run
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
