@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ProjectFile.h"
 #include "ProjectIo.h"
+#include "ProjectWindow.h"
 #include "TestApp.h"
 #include "TextCodec.h"
 
@@ -78,6 +79,9 @@ void drop(QWidget *target, const QString &path)
 {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
+    // As a real drag delivers it: the drop goes to the widget that took the entering drag.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
@@ -171,6 +175,9 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
+        findAction(s.form, QStringLiteral("工程设置(&G)"))->trigger();
+        QWidget *window = s.app.window(QStringLiteral("form11"));
+        QVERIFY(window && window->isVisible());
         // No name: a warning and no dialog.
         s.click("Command2");
         QCOMPARE(s.app.boxes.warnings, QStringList{QStringLiteral("工程名称不得为空")});
