@@ -14,6 +14,7 @@
 #include "NoticeWindow.h"
 #include "OnlineService.h"
 #include "PresentationWiring.h"
+#include "ProjectIo.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -218,6 +219,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
+    new ProjectIo(d->context, *d->session, *d->mainWindow, *this); // owned by this run
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });

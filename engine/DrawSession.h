@@ -170,6 +170,8 @@ public:
     const QString &display() const { return m_cycle->display(); }
     int currentPosition() const { return m_cycle->currentPosition(); }
     bool timedRollRunning() const { return m_cycle->timedRollRunning(); }
+    // The fixed result flashes on the display.
+    bool flashing() const { return m_flashTimer.isActive(); }
     // 0x00BBGGRR.
     quint32 displayColor() const { return m_displayColor; }
     bool autoShield() const { return m_cycle->autoShield(); }

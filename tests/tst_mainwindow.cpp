@@ -150,7 +150,6 @@ private slots:
         QCOMPARE(findAction(s.form, "程序分身")->shortcut(), QKeySequence(Qt::Key_F7));
         // Later features are present but claim nothing.
         QVERIFY(!findAction(s.form, "程序分身")->isEnabled());
-        QVERIFY(!findAction(s.form, "工程设置(&G)")->isEnabled());
         QVERIFY(!s.get<QRadioButton>("optPrize")->isEnabled());
         QVERIFY(!s.get<QRadioButton>("optMultiText")->isEnabled());
         s.form->setAccountMenuVisible(false);

@@ -601,6 +601,60 @@ WinningListRun::State BatchFrame::winningListState() const
     return m_winning->state();
 }
 
+BatchFrame::ProjectState BatchFrame::projectState() const
+{
+    ProjectState state;
+    state.count = m_count->text();
+    state.rollingTime = m_rollingTime->text();
+    state.drawnCounter = QString::number(m_batch->drawn());
+    if (m_intervals->checkedId() >= 0)
+        state.interval = m_intervals->checkedId();
+    if (m_batchFunction->isChecked())
+        state.function = Function::Batch;
+    else if (m_winningFunction->isChecked())
+        state.function = Function::WinningList;
+    state.batchText = batchResultText();
+    state.winningText = winningResultText();
+    state.awards = m_awards.rows();
+    state.remainingAwards = remainingAwardRows();
+    return state;
+}
+
+void BatchFrame::applyProjectState(const ProjectState &state)
+{
+    setCountText(state.count);
+    setRollingTimeText(state.rollingTime);
+    setDrawnCounter(int(TypedNumber::value(state.drawnCounter)));
+    if (state.interval)
+        setIntervalOption(*state.interval);
+    if (state.function)
+        setFunction(*state.function);
+    setBatchResultText(state.batchText);
+    setWinningResultText(state.winningText);
+    setAwardRows(state.awards);
+    setRemainingAwardRows(state.remainingAwards);
+}
+
+QString BatchFrame::countText() const
+{
+    return m_count->text();
+}
+
+void BatchFrame::setCountText(const QString &text)
+{
+    m_count->setText(text);
+}
+
+QString BatchFrame::rollingTimeText() const
+{
+    return m_rollingTime->text();
+}
+
+void BatchFrame::setRollingTimeText(const QString &text)
+{
+    m_rollingTime->setText(text);
+}
+
 void BatchFrame::warnIf(const QString &text)
 {
     if (!text.isEmpty())

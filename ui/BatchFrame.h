@@ -6,6 +6,7 @@
 #include <QGroupBox>
 
 #include <array>
+#include <optional>
 
 struct AppContext;
 class BatchRun;
@@ -67,6 +68,29 @@ public:
     QList<Award> remainingAwardRows() const;
     void setRemainingAwardRows(const QList<Award> &rows);
     WinningListRun::State winningListState() const;
+
+    // What a project keeps of the frame. The per-line count and a winning-list run in progress
+    // are not kept.
+    struct ProjectState
+    {
+        QString count;         // "抽取个数："
+        QString rollingTime;   // "姓名滚动时间:"
+        QString drawnCounter;  // `Text3`; empty counts as 0
+        std::optional<int> interval; // 0 to 4; none selects nothing
+        std::optional<Function> function;
+        QString batchText;
+        QString winningText;
+        QList<Award> awards;
+        QList<Award> remainingAwards;
+    };
+    ProjectState projectState() const;
+    // In the order a load needs: the count before the counter, so that a finished batch
+    // re-enables "开始抽取"; the function switch before the texts it shows.
+    void applyProjectState(const ProjectState &state);
+    QString countText() const;
+    void setCountText(const QString &text);
+    QString rollingTimeText() const;
+    void setRollingTimeText(const QString &text);
 
     // What copy and save take: the batch text, or the winning-list text with its header and
     // copy-time line, following the function switch.

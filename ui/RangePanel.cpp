@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 RangePanel::RangePanel(DrawSession &session, QWidget *parent)
     : QWidget(parent)
@@ -61,7 +62,12 @@ RangePanel::RangePanel(DrawSession &session, QWidget *parent)
 
 void RangePanel::showFields()
 {
-    // Only what differs is set, so the caret of the field being typed in stays where it is.
+    // Only what differs is set, so the caret of the field being typed in stays where it is. The
+    // fields are not read back meanwhile: a range set as a whole (a project load) would otherwise
+    // lose its later fields to the earlier field's change.
+    const QSignalBlocker startBlocker(m_start);
+    const QSignalBlocker endBlocker(m_end);
+    const QSignalBlocker stepBlocker(m_step);
     if (m_start->text() != m_session.rangeStart())
         m_start->setText(m_session.rangeStart());
     if (m_end->text() != m_session.rangeEnd())

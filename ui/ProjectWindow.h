@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+struct AppContext;
+class QLineEdit;
+class QPushButton;
+
+// The project settings window `form11` ("工程设置"): the project name, and the buttons that save
+// the whole prepared draw into a project file and open one again. The reading and writing itself
+// is the program's (the actions below); this window asks for the file and reports the outcome.
+// Closing it only hides it, so the name lasts for the run.
+class ProjectWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        // Writes every part into the file; false when the file was not written (the action has
+        // reported why).
+        std::function<bool(const QString &path)> save;
+        // Reads every part; false when the file could not be read.
+        std::function<bool(const QString &path)> load;
+        // The older comma layout, main window only; reports nothing.
+        std::function<void(const QString &path)> loadOlder;
+    };
+
+    ProjectWindow(AppContext &context, Actions actions, QWidget *parent = nullptr);
+
+    QString projectName() const;
+    void setProjectName(const QString &name);
+    // "生成工程并上传" and "读取帐号中的工程": enabled only while a user is logged in.
+    void setCloudEnabled(bool enabled);
+    QPushButton *uploadButton() const { return m_upload; }
+    QPushButton *accountProjectsButton() const { return m_accountProjects; }
+
+    // The three project buttons.
+    void saveProject();
+    void openProject();
+    void openOlderProject();
+
+private:
+    AppContext &m_context;
+    Actions m_actions;
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_upload = nullptr;
+    QPushButton *m_accountProjects = nullptr;
+};
