@@ -42,6 +42,7 @@ class NoLauncher : public ProcessLauncher
 public:
     bool startDetached(const QString &, const QStringList &) override { return false; }
     bool openUrl(const QString &) override { return false; }
+    bool openDocument(const QString &) override { return false; }
 };
 
 class NoInput : public InputBoxes

@@ -48,4 +48,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPasswordHash)
-#include "tst_passwordhash.moc"
+#include "tst_passwordhashformat.moc"
