@@ -58,6 +58,28 @@ struct Program
     std::unique_ptr<TestApp> app;
 };
 
+// A keychain that answers from memory, or refuses every write.
+class FakeKeychain : public KeychainBackend
+{
+public:
+    explicit FakeKeychain(bool refuses) : m_refuses(refuses) {}
+    std::optional<QString> read(const QString &userName) const override
+    {
+        return m_stored.contains(userName) ? std::optional<QString>(m_stored.value(userName)) : std::nullopt;
+    }
+    bool write(const QString &userName, const QString &password) override
+    {
+        if (m_refuses)
+            return false;
+        m_stored.insert(userName, password);
+        return true;
+    }
+
+private:
+    bool m_refuses;
+    QHash<QString, QString> m_stored;
+};
+
 } // namespace
 
 class TestAccountWindows : public QObject
@@ -210,6 +232,25 @@ private slots:
         p.get<QPushButton>("frmlogin", "cmdLogin")->click();
         QTRY_VERIFY(p.account()->account().loggedIn());
         QVERIFY(!p.settingsText().contains(kPassword));
+    }
+
+    void keychainStore_data()
+    {
+        QTest::addColumn<int>("keychain"); // 0 none, 1 working, 2 refusing
+        QTest::addColumn<bool>("kept");
+        QTest::addRow("no keychain") << 0 << false;
+        QTest::addRow("working keychain") << 1 << true;
+        QTest::addRow("refusing keychain") << 2 << false;
+    }
+
+    void keychainStore()
+    {
+        QFETCH(int, keychain);
+        QFETCH(bool, kept);
+        KeychainCredentialStore store(keychain == 0 ? nullptr : std::make_unique<FakeKeychain>(keychain == 2));
+        QCOMPARE(store.setPassword(kUser, kPassword), kept);
+        QCOMPARE(store.password(kUser), kept ? std::optional<QString>(kPassword) : std::nullopt);
+        QCOMPARE(store.hasKeychain(), kept);
     }
 
     void automaticLoginWithoutStoredUserIsSilent()
