@@ -1,5 +1,6 @@
 #include "VelmoraApplication.h"
 
+#include "AccountWiring.h"
 #include "AppContext.h"
 #include "Clock.h"
 #include "DataPaths.h"
@@ -227,7 +228,11 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
         d->aborted = true;
         emit quitRequested();
     });
-    connect(d->mainWindow.get(), &MainWindow::exitRequested, this, &VelmoraApplication::quitRequested);
+    // The close box ends the program once the usage ping has gone (or timed out).
+    auto *account = new AccountWiring(d->context, *d->mainWindow, this);
+    connect(d->mainWindow.get(), &MainWindow::exitRequested, account, &AccountWiring::exitWithPing);
+    connect(account, &AccountWiring::exitReady, this, &VelmoraApplication::quitRequested);
+    connect(this, &VelmoraApplication::automaticLoginRequested, account, &AccountWiring::automaticLogin);
     // The main window's menu items whose windows live here.
     attachMenuItem(*d->mainWindow, QStringLiteral("mnuExit"), this, [this] {
         // Ends at once, without the usage ping; the message stays on the display meanwhile.

@@ -220,7 +220,8 @@ private slots:
             findAction(s.form, "退出")->trigger();
         else
             s.form->close();
-        QCOMPARE(exit.count(), 1);
+        // The close box ends the program once its usage ping is answered or refused.
+        QTRY_COMPARE(exit.count(), 1);
         QVERIFY(!s.session->cycle().rolling());
         QCOMPARE(s.display()->text(), QStringLiteral("正在退出..."));
         QCOMPARE(s.session->displayText(), QStringLiteral("正在退出..."));

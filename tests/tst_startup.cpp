@@ -383,7 +383,7 @@ private slots:
         QVERIFY(app.start());
         QSignalSpy quit(&app.app(), &VelmoraApplication::quitRequested);
         emit mainWindow(app)->exitRequested();
-        QCOMPARE(quit.size(), 1);
+        QTRY_COMPARE(quit.size(), 1); // after the usage ping
     }
 
     void commandLine()

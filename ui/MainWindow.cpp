@@ -507,7 +507,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The window stays up with "正在退出..." until the program ends: accepting would let the
+    // application quit with its last window, before the usage ping has gone.
     m_session.halt(QStringLiteral("正在退出..."));
-    event->accept();
+    event->ignore();
     emit exitRequested();
 }
