@@ -148,10 +148,10 @@ private slots:
         QCOMPARE(findAction(s.form, "开始抽取")->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(findAction(s.form, "确定抽取")->shortcut(), QKeySequence(Qt::Key_F6));
         QCOMPARE(findAction(s.form, "程序分身")->shortcut(), QKeySequence(Qt::Key_F7));
-        // Later features are present but claim nothing.
-        QVERIFY(!findAction(s.form, "程序分身")->isEnabled());
-        QVERIFY(!s.get<QRadioButton>("optPrize")->isEnabled());
-        QVERIFY(!s.get<QRadioButton>("optMultiText")->isEnabled());
+        // The features of the other windows are attached by the run.
+        QVERIFY(findAction(s.form, "程序分身")->isEnabled());
+        QVERIFY(s.get<QRadioButton>("optPrize")->isEnabled());
+        QVERIFY(s.get<QRadioButton>("optMultiText")->isEnabled());
         s.form->setAccountMenuVisible(false);
         QVERIFY(!findAction(s.form, "帐号:(未登录)")->isVisible());
     }

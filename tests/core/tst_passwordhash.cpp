@@ -8,7 +8,7 @@ class TestPasswordHash : public QObject
 
 private slots:
     // PBKDF2-HMAC-SHA256 vectors (RFC 7914 section 11 and the widely published "password"/"salt"
-    // set): a stored text in our form built from them must verify.
+    // set): a stored text in our own prefixed form built from them must verify.
     void knownVectors_data()
     {
         QTest::addColumn<QString>("password");
@@ -28,7 +28,7 @@ private slots:
         QFETCH(QByteArray, salt);
         QFETCH(int, iterations);
         QFETCH(QByteArray, keyHex);
-        const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        const QString stored = QStringLiteral("velmora:pbkdf2-sha256$%1$%2$%3")
                                    .arg(iterations)
                                    .arg(QString::fromLatin1(salt.toBase64()),
                                         QString::fromLatin1(QByteArray::fromHex(keyHex).toBase64()));
