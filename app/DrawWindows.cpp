@@ -12,6 +12,9 @@
 #include "PhotoCache.h"
 #include "Platform.h"
 #include "PrizeDraw.h"
+#include "PrizeProject.h"
+#include "MultiBoxProject.h"
+#include "ProjectIo.h"
 #include "PrizeFolder.h"
 #include "PrizeShow.h"
 #include "PrizeWindow.h"
@@ -168,4 +171,43 @@ GiftWindow &DrawWindows::giftWindow()
         window.raise();
     });
     return *d->giftWindow;
+}
+
+void DrawWindows::attachProjectParts(ProjectIo &projects)
+{
+    const auto warnAll = [this](const Project::Failures &failures) {
+        for (const Project::KeyFailure &failure : failures)
+            d->context.messages.warning(failure.warning());
+    };
+    projects.addPart({QStringLiteral("prize"),
+                      [this](const QString &path) {
+                          const PrizeProjectPart now = AwardCreatePRJ(d->draw);
+                          return ProjectFile::save(path,
+                                                   Project::PrizePart{now.ashowing, now.ahouxuan, now.afile, now.aspeed});
+                      },
+                      [this, warnAll](const ProjectFile::Loaded &loaded) {
+                          warnAll(loaded.prizeFailures);
+                          const Project::PrizePart &part = loaded.data.prize;
+                          AwardLoadPRJ(d->draw, PrizeProjectPart{part.ashowing, part.ahouxuan, part.afile, part.aspeed});
+                      }});
+    projects.addPart({QStringLiteral("multi"),
+                      [this](const QString &path) {
+                          const MultiBoxState now = multiWindow().MCreatePRJ();
+                          return ProjectFile::save(path, Project::MultiBoxPart{now.mfile, now.mautopinbi, now.mprotect,
+                                                                               now.mpinbi, now.m1, now.m2, now.m3,
+                                                                               now.m4, now.m5, now.mhouxuan, now.mpingbi});
+                      },
+                      [this, warnAll](const ProjectFile::Loaded &loaded) {
+                          warnAll(loaded.multiBoxFailures);
+                          const Project::MultiBoxPart &part = loaded.data.multiBox;
+                          multiWindow().MLoadPRJ(MultiBoxState{part.mfile, part.mautopinbi, part.mprotect, part.mpinbi,
+                                                               part.m1, part.m2, part.m3, part.m4, part.m5,
+                                                               part.mhouxuan, part.mpingbi});
+                      }});
+    projects.setKindHandOff([this](Project::DrawKind kind) {
+        if (kind == Project::DrawKind::Award)
+            showPrizeWindow();
+        else if (kind == Project::DrawKind::Multi)
+            showMultiWindow();
+    });
 }

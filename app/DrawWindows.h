@@ -13,6 +13,7 @@ class MultiWindow;
 class NameReceiver;
 class PrizeDraw;
 class PrizeWindow;
+class ProjectIo;
 
 // The two draw windows beside the main window, created on first use: the prize draw with its
 // windows (`form7`, `Frmgift`) and the multi-box window (`Multi`); the kind options that move
@@ -31,6 +32,11 @@ public:
     PrizeWindow &prizeWindow();
     GiftWindow &giftWindow();
     MultiWindow &multiWindow();
+
+    // The prize and multi-box windows' parts of a project file (AwardCreatePRJ/AwardLoadPRJ,
+    // MCreatePRJ/MLoadPRJ), after the main window's, and the hand-over when a project chooses
+    // their kind.
+    void attachProjectParts(ProjectIo &projects);
 
     // "程序分身" from any window: asks how many, starts them.
     void programCopies(QWidget *parent);

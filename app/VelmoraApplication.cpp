@@ -214,13 +214,14 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
     d->drawWindows = std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath,
-                                                   d->options.dataDir);
+                                                   d->options.dataDir, this);
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::closeRequested, d->mainWindow.get(), &MainWindow::exitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
-    new ProjectIo(d->context, *d->session, *d->mainWindow, *this); // owned by this run
+    // Owned by this run; the other draw windows add their parts after the main window's.
+    d->drawWindows->attachProjectParts(*new ProjectIo(d->context, *d->session, *d->mainWindow, *this));
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });

@@ -1,5 +1,10 @@
 // The three draw windows (main, prize, multi-box) hand over to each other through their kind options.
+#include "DrawWindows.h"
+#include "PrizeDraw.h"
+#include "ProjectIo.h"
 #include "TestApp.h"
+
+#include <QDir>
 
 #include <QRadioButton>
 #include <QtTest>
@@ -48,6 +53,23 @@ private slots:
         QVERIFY(multi);
         QVERIFY(multi->isVisible());
         QVERIFY(!main->isVisible());
+    }
+
+    // A complete save writes the prize window's part after the main window's; a load brings it back.
+    void prizePartRoundTrips()
+    {
+        TestApp app;
+        QVERIFY(app.start());
+        auto *draws = app.app().findChild<DrawWindows *>();
+        auto *projects = app.app().findChild<ProjectIo *>();
+        QVERIFY(draws);
+        QVERIFY(projects);
+        draws->draw().setEntries({QStringLiteral("电视机.jpg"), QStringLiteral("冰箱.jpg")});
+        const QString path = QDir(app.dataDir()).filePath(QStringLiteral("奖品.vmprj"));
+        QVERIFY(projects->saveAll(path));
+        draws->draw().setEntries({});
+        QVERIFY(projects->loadAll(path));
+        QCOMPARE(draws->draw().prizes().entries(), QStringList({QStringLiteral("电视机.jpg"), QStringLiteral("冰箱.jpg")}));
     }
 };
 
