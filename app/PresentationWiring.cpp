@@ -1,5 +1,7 @@
 #include "PresentationWiring.h"
 
+#include "QuestionWiring.h"
+
 #include "AppContext.h"
 #include "DrawSession.h"
 #include "FloatingHost.h"
@@ -92,8 +94,11 @@ PresentationWiring::~PresentationWiring()
 void PresentationWiring::enterFullScreen()
 {
     // The question kind has a full-screen window of its own.
-    if (m_session.kind() == DrawSession::Kind::Question)
+    if (m_session.kind() == DrawSession::Kind::Question) {
+        if (auto *questions = m_registry.findChild<QuestionWiring *>())
+            questions->openFullScreen();
         return;
+    }
     QScreen *screen = mainScreen();
     setModeMarks("mnuFullScreenMode");
     m_fullScreen->useUserSetting();

@@ -8,6 +8,7 @@
 #include "DrawSession.h"
 #include "DrawTunes.h"
 #include "DrawWindows.h"
+#include "FileUtil.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -16,6 +17,7 @@
 #include "OnlineService.h"
 #include "PresentationWiring.h"
 #include "ProjectIo.h"
+#include "ProjectWindow.h"
 #include "RandomSource.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -208,6 +210,9 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
 {
     d->q = this;
     QDir().mkpath(d->paths.dataDir());
+    // Saves killed halfway leave their temporary files behind; nobody else writes such names.
+    for (const QString &folder : {d->paths.dataDir(), d->paths.nameFolder(), d->paths.prizeFolder()})
+        FileUtil::removeStaleTemporaries(folder);
     d->session = std::make_unique<DrawSession>(d->random, d->appearance, d->context.clock, d->paths.historyFolder());
     d->tunes = std::make_unique<DrawTunes>(*d->session, d->appearance, *d->context.platform.tunes);
     d->startupWindow = std::make_unique<StartupWindow>();
@@ -221,7 +226,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
-    d->drawWindows->attachProjectParts(*new ProjectIo(d->context, *d->session, *d->mainWindow, *this));
+    auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
+    d->drawWindows->attachProjectParts(*projects);
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
@@ -234,6 +240,11 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->mainWindow.get(), &MainWindow::exitRequested, account, &AccountWiring::exitWithPing);
     connect(account, &AccountWiring::exitReady, this, &VelmoraApplication::quitRequested);
     connect(this, &VelmoraApplication::automaticLoginRequested, account, &AccountWiring::automaticLogin);
+    // Cloud projects are written and read as complete project files.
+    account->setProjectWriter([projects](const QString &path) { return projects->saveAll(path); });
+    account->setProjectLoader([projects](const QString &path) { projects->loadAll(path); });
+    connect(account, &AccountWiring::loggedInChanged, projects,
+            [projects](bool loggedIn) { projects->projectWindow().setCloudEnabled(loggedIn); });
     // The main window's menu items whose windows live here.
     attachMenuItem(*d->mainWindow, QStringLiteral("mnuExit"), this, [this] {
         // Ends at once, without the usage ping; the message stays on the display meanwhile.

@@ -66,7 +66,7 @@ private:
     Answer exchange(QNetworkReply *reply)
     {
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        if (!reply->isFinished() && !finished.wait(10000))
+        if (!reply->isFinished() && !finished.wait(60000))
             return {};
         Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
         reply->deleteLater();
@@ -99,6 +99,9 @@ private slots:
         std::unique_ptr<PostgresDatabase> postgres;
         ServiceConfig config;
         config.driver = driver;
+        // The wire flows, not the hash's cost (tested on its own below): a loaded machine must not
+        // turn a deliberately slow hash into a time-out.
+        config.passwordIterations = 1000;
         if (driver == u"QPSQL") {
             postgres = std::make_unique<PostgresDatabase>();
             if (postgres->name().isEmpty())
