@@ -32,6 +32,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTimer>
 #include <QWidget>
 
@@ -179,6 +181,7 @@ struct VelmoraApplication::Private
     QString programFolder;
     QString programPath;
 
+    std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<DrawSession> session;
     std::unique_ptr<DrawTunes> tunes;
     std::unique_ptr<StartupWindow> startupWindow;
@@ -210,6 +213,16 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
 {
     d->q = this;
     QDir().mkpath(d->paths.dataDir());
+    // Qt's own texts (message-box buttons, file, colour and print dialogs) in the operator's
+    // language: Chinese unless the settings ask for English. The design's own texts are Chinese
+    // either way.
+    if (d->settings.read(Key::Language).compare(u"English", Qt::CaseInsensitive) != 0) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator.get());
+            d->qtTranslator = std::move(translator);
+        }
+    }
     // Saves killed halfway leave their temporary files behind; nobody else writes such names.
     for (const QString &folder : {d->paths.dataDir(), d->paths.nameFolder(), d->paths.prizeFolder()})
         FileUtil::removeStaleTemporaries(folder);

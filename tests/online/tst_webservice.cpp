@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -99,6 +100,8 @@ private slots:
         std::unique_ptr<PostgresDatabase> postgres;
         ServiceConfig config;
         config.driver = driver;
+        QTemporaryDir folder; // a fresh SQLite file per run, never one left in the working folder
+        config.databaseName = folder.filePath(QStringLiteral("service.sqlite"));
         // The wire flows, not the hash's cost (tested on its own below): a loaded machine must not
         // turn a deliberately slow hash into a time-out.
         config.passwordIterations = 1000;
