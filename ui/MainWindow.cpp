@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "SpaceKeyPreview.h"
+
 #include "AppContext.h"
 #include "BatchFrame.h"
 #include "Clock.h"
@@ -52,33 +54,6 @@ void setIfDifferent(QLineEdit *field, const QString &text)
         field->setText(text);
 }
 
-// Keyboard handling: Space reaches the window before the focused control does. A filter of its
-// own, so that the events the window filters for single controls are not handled twice.
-class KeyPreview : public QObject
-{
-public:
-    KeyPreview(QWidget *window, std::function<void()> space)
-        : QObject(window)
-        , m_window(window)
-        , m_space(std::move(space))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
-            m_space();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_window;
-    std::function<void()> m_space;
-};
 } // namespace
 
 MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *parent)
@@ -445,7 +420,7 @@ void MainWindow::setKeyboardHandling(bool on)
         return;
     m_keyboardHandling = on;
     if (!m_keyPreview)
-        m_keyPreview = new KeyPreview(this, [this] { spacePressed(); });
+        m_keyPreview = new SpaceKeyPreview(this, [this] { spacePressed(); });
     if (on)
         qApp->installEventFilter(m_keyPreview);
     else

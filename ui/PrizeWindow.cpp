@@ -1,5 +1,7 @@
 #include "PrizeWindow.h"
 
+#include "SpaceKeyPreview.h"
+
 #include "AppContext.h"
 #include "InputBoxes.h"
 #include "MessageMeans.h"
@@ -32,32 +34,6 @@ const QString kImportNotice = QStringLiteral(
     "请注意:文件（txt）每行分别为1项奖品相片名,没有可直接输入奖品名,格式为:奖品名相片名或奖品名（图片和txt文件放在'奖品'文件夹内）");
 const QString kNewFileNotice = QStringLiteral("编辑好后，保存并关掉文件，再重新选择奖品文件");
 
-// The window sees the space bar before its controls and keeps it from them.
-class SpacePreview : public QObject
-{
-public:
-    SpacePreview(QWidget *window, std::function<void()> space)
-        : QObject(window)
-        , m_window(window)
-        , m_space(std::move(space))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
-            m_space();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_window;
-    std::function<void()> m_space;
-};
 } // namespace
 
 PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photos, InputBoxes &inputs,
@@ -98,7 +74,7 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
     connect(&m_draw.prizes(), &QAbstractItemModel::modelReset, &m_prefetchTimer, qOverload<>(&QTimer::start));
     connect(&m_draw.prizes(), &QAbstractItemModel::rowsInserted, &m_prefetchTimer, qOverload<>(&QTimer::start));
 
-    qApp->installEventFilter(new SpacePreview(this, [this] { spacePressed(); }));
+    qApp->installEventFilter(new SpaceKeyPreview(this, [this] { spacePressed(); }));
 
     rollingChanged(m_draw.isRolling());
     intervalChanged(m_draw.interval());
