@@ -61,6 +61,7 @@ QString DrawSession::historyLine(Kind kind, const QString &nameSource, const QSt
     case Kind::Question:
         return QStringLiteral("  从 ") + questionSource + QStringLiteral(" 中抽到题目: ") + display;
     case Kind::Text:
+    case Kind::SeveralFiles:
         break;
     }
     return QStringLiteral("  从 ") + nameSource + QStringLiteral(" 抽到: ") + display;
@@ -157,6 +158,16 @@ void DrawSession::startTimedRoll(int milliseconds)
     m_cycle->startTimedRoll(milliseconds);
 }
 
+void DrawSession::showRunPick(const QString &text)
+{
+    m_cycle->setDisplay(text);
+}
+
+void DrawSession::startFlash()
+{
+    m_flashTimer.start();
+}
+
 void DrawSession::setUnattendedRun(bool running)
 {
     if (m_unattended == running)
@@ -234,6 +245,7 @@ void DrawSession::switchKind(Kind kind)
         m_cycle->setStartEnabled(false);
         break;
     case Kind::Text:
+    case Kind::SeveralFiles:
         break;
     case Kind::Question:
         m_questionRecords.clear();

@@ -35,6 +35,7 @@ public:
         Number,   // "抽数字"
         Text,     // "抽文本"
         Question, // "抽题目"
+        SeveralFiles, // "多文件抽取": tagged entries of several name files, drawn by MultiFileRun
     };
 
     // What has just replaced the pool.
@@ -158,6 +159,10 @@ public:
     void stopFlash() override;
     void startTimedRoll(int milliseconds) override;
     void setUnattendedRun(bool running) override;
+    // A run with a roll of its own (the several-files run) puts its picks on the display and
+    // starts the flash of its last one; plain text, no mask, no colour change.
+    void showRunPick(const QString &text);
+    void startFlash();
 
     // --- State ---
     Kind kind() const { return m_kind; }
