@@ -156,6 +156,8 @@ Project::MainPart ProjectIo::captureMain() const
     case DrawSession::Kind::Number: part.mode = DrawKind::Number; break;
     case DrawSession::Kind::Text: part.mode = DrawKind::Name; break;
     case DrawSession::Kind::Question: part.mode = DrawKind::Question; break;
+    // The several-files kind has no word: the file keeps whatever an earlier save wrote.
+    case DrawSession::Kind::SeveralFiles: part.mode = DrawKind::None; break;
     }
     part.Smode = m_layoutMode ? m_layoutMode() : LayoutMode::None;
     part.nsmall = m_session.rangeStart();

@@ -6,6 +6,7 @@
 #include "HistoryWindow.h"
 #include "ImportWindow.h"
 #include "MainWindow.h"
+#include "MultiFileWiring.h"
 #include "QuestionWiring.h"
 #include "SettingsWindow.h"
 #include "TextEditorWindow.h"
@@ -42,6 +43,7 @@ WindowRegistry::WindowRegistry(AppContext &context, DrawSession &session, MainWi
 {
     connect(&m_mainWindow, &MainWindow::nameImportRequested, this, [this] { importWindow().showme(m_session); });
     new QuestionWiring(context, session, mainWindow, this);
+    new MultiFileWiring(context, mainWindow, *this, this);
     attachMenuItem(m_mainWindow, QStringLiteral("mnuSystemSettings"), this, [this] { bringUp(settingsWindow()); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuLock"), this, [this] { lockMenuTriggered(); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuViewHistory"), this, [this] { historyWindow().showHistory(); });

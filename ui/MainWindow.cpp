@@ -13,6 +13,7 @@
 #include "ProtectWindow.h"
 #include "QuestionFrame.h"
 #include "RangePanel.h"
+#include "SeveralFilesFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +125,7 @@ void MainWindow::buildControls()
     m_questionKind = addKind(QStringLiteral("optQuestion"), QStringLiteral("抽题目"));
     m_prizeKind = addKind(QStringLiteral("optPrize"), QStringLiteral("抽奖品"));
     m_multiTextKind = addKind(QStringLiteral("optMultiText"), QStringLiteral("多文本抽取"));
+    m_severalFilesKind = addKind(QStringLiteral("Option15"), QStringLiteral("多文件抽取"));
     // Their windows come later.
     m_prizeKind->setEnabled(false);
     m_multiTextKind->setEnabled(false);
@@ -131,6 +133,7 @@ void MainWindow::buildControls()
         {m_numberKind, DrawSession::Kind::Number},
         {m_textKind, DrawSession::Kind::Text},
         {m_questionKind, DrawSession::Kind::Question},
+        {m_severalFilesKind, DrawSession::Kind::SeveralFiles},
     };
     for (const auto &[option, kind] : sessionKinds) {
         connect(option, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
@@ -184,6 +187,8 @@ void MainWindow::buildControls()
     connect(m_confirm, &QPushButton::clicked, &m_session, &DrawSession::confirm);
     buttonRow->addWidget(m_importNames);
     buttonRow->addWidget(m_importQuestions);
+    m_severalFilesFrame = new SeveralFilesFrame(m_context, m_session, central);
+    buttonRow->addWidget(m_severalFilesFrame->importButton());
     buttonRow->addWidget(m_start, 1);
     buttonRow->addWidget(m_confirm, 1);
     m_range = new RangePanel(m_session, central);
@@ -196,6 +201,7 @@ void MainWindow::buildControls()
     m_questionFrame = new QuestionFrame(m_session, central);
     bottomRow->addWidget(m_batchFrame, 3);
     bottomRow->addWidget(m_questionFrame, 3);
+    bottomRow->addWidget(m_severalFilesFrame, 3);
     m_poolPanel = new PoolPanel(m_session, central);
     bottomRow->addWidget(m_poolPanel, 1);
     mainLayout->addLayout(bottomRow, 2);
@@ -335,12 +341,14 @@ void MainWindow::showKind()
     QRadioButton *option = kind == DrawSession::Kind::Number ? m_numberKind
                            : kind == DrawSession::Kind::Text ? m_textKind
                                                              : m_questionKind;
+    if (kind == DrawSession::Kind::SeveralFiles)
+        option = m_severalFilesKind;
     option->setChecked(true);
     m_importNames->setVisible(kind == DrawSession::Kind::Text);
     m_importQuestions->setVisible(kind == DrawSession::Kind::Question);
     m_range->setVisible(kind == DrawSession::Kind::Number);
     m_privacy->setVisible(kind == DrawSession::Kind::Text);
-    m_batchFrame->setVisible(kind != DrawSession::Kind::Question);
+    m_batchFrame->setVisible(kind != DrawSession::Kind::Question && kind != DrawSession::Kind::SeveralFiles);
     m_questionFrame->setVisible(kind == DrawSession::Kind::Question);
 }
 
@@ -376,7 +384,7 @@ void MainWindow::updateAccess()
     m_autoShield->setEnabled(editable);
     m_importNames->setEnabled(editable && free);
     m_importQuestions->setEnabled(editable && free);
-    for (QRadioButton *kind : {m_numberKind, m_textKind, m_questionKind})
+    for (QRadioButton *kind : {m_numberKind, m_textKind, m_questionKind, m_severalFilesKind})
         kind->setEnabled(free);
     m_lockAction->setText(m_session.locked() ? QStringLiteral("解锁候选列表") : QStringLiteral("锁定候选列表"));
     updateButtons();

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QuestionFrame;
 class RangePanel;
+class SeveralFilesFrame;
 
 // The main window `Form1`: assembles the panels that show the draw session (display, lists,
 // range inputs, question frame, batch frame), the kind and option controls, and the menu bar.
@@ -33,6 +34,8 @@ public:
     ~MainWindow() override;
 
     DrawSession &session() { return m_session; }
+    // The several-files frame `Frame6` (its import button `Command13` sits among the buttons).
+    SeveralFilesFrame *severalFilesFrame() const { return m_severalFilesFrame; }
     // A menu item by its object name, or null.
     QAction *action(const QString &objectName) const;
 
@@ -83,6 +86,7 @@ private:
     QRadioButton *m_questionKind = nullptr;
     QRadioButton *m_prizeKind = nullptr;
     QRadioButton *m_multiTextKind = nullptr;
+    QRadioButton *m_severalFilesKind = nullptr;
     QCheckBox *m_autoShield = nullptr;
     QCheckBox *m_autoHide = nullptr;
     QCheckBox *m_privacy = nullptr;
@@ -97,6 +101,7 @@ private:
     QuestionFrame *m_questionFrame = nullptr;
     PoolPanel *m_poolPanel = nullptr;
     BatchFrame *m_batchFrame = nullptr;
+    SeveralFilesFrame *m_severalFilesFrame = nullptr;
     ProtectWindow *m_protect = nullptr;
 
     // Hidden mirrors of session values and of the title, for the windows that read them by name.
