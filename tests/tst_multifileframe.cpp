@@ -145,6 +145,9 @@ private slots:
         Program p;
         QVERIFY(p.ready());
         p.click("Option15");
+        // The candidate-list lock freezes the single-file import only.
+        p.session->setLocked(true);
+        QVERIFY(p.child<QPushButton>("Command13")->isEnabled());
         QVERIFY(p.importFiles({QStringLiteral("二班.txt"), QStringLiteral("一班.txt")}));
         QCOMPARE(p.tableRows(), (QStringList{"一班.txt=0", "二班.txt=0"}));
         QCOMPARE(p.session->pool().candidates().entries(),

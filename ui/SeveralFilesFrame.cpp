@@ -137,8 +137,9 @@ void SeveralFilesFrame::showKind()
 
 void SeveralFilesFrame::updateAccess()
 {
-    // An import during a run would replace the lists the run draws from.
-    m_import->setEnabled(!m_session.locked() && !m_session.unattended());
+    // An import during a run would replace the lists the run draws from. The candidate-list
+    // lock leaves this import alone: it freezes only the single-file and question imports.
+    m_import->setEnabled(!m_session.unattended());
     // The counts are read once, at the start; the run keeps the table as it was.
     m_table->setEnabled(!m_session.unattended());
 }
