@@ -188,6 +188,12 @@ void TestAccessibility::addWindows()
     QTest::addRow("notice") << QStringLiteral("menu:mnuPublicAccount") << QStringLiteral("Form2");
     QTest::addRow("feedback") << QStringLiteral("menu:mnuFeedback") << QStringLiteral("Form6");
     QTest::addRow("login") << QStringLiteral("menu:mnuAccount") << QStringLiteral("frmlogin");
+    QTest::addRow("unlock") << QStringLiteral("menu:mnuLock;menu:mnuLock") << QStringLiteral("Unlockpass");
+    QTest::addRow("privacy") << QStringLiteral("click:Form1/Check3") << QStringLiteral("Protect");
+    QTest::addRow("full-screen layout") << QString() << QStringLiteral("FrmSetFull");
+    QTest::addRow("question full screen") << QStringLiteral("click:Form1/optQuestion;menu:mnuFullScreenMode")
+                                          << QStringLiteral("frmquestion");
+    QTest::addRow("roll speed") << QString() << QStringLiteral("Form9");
     QTest::addRow("busy tip") << QStringLiteral("busy") << QStringLiteral("Tip");
     QTest::addRow("toast") << QStringLiteral("toast") << QStringLiteral("Tip2");
 }
