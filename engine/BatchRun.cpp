@@ -55,9 +55,12 @@ BatchRun::BatchRun(UnattendedDraw &draw, const Clock &clock, QObject *parent)
     , m_sj(new QTimer(this))
 {
     m_piliang->setObjectName(QStringLiteral("piliang"));
+    // A coarse timer may end a step up to 5 % early: "1秒" would last about 950 ms.
+    m_piliang->setTimerType(Qt::PreciseTimer);
     m_piliang->setSingleShot(true);
     m_piliang->setInterval(DefaultStepDelay);
     m_sj->setObjectName(QStringLiteral("sj"));
+    m_sj->setTimerType(Qt::PreciseTimer);
     m_sj->setSingleShot(true);
     m_sj->setInterval(DefaultStepTime);
     connect(m_piliang, &QTimer::timeout, this, &BatchRun::beginStep);

@@ -85,9 +85,9 @@ private:
     DrawPool &m_pool;
     RandomSource &m_random;
     PrivacyMask m_mask;
-    QTimer m_rollTimer;
-    QTimer m_timedStepTimer;
-    QTimer m_timedEndTimer;
+    QTimer m_rollTimer{this};
+    QTimer m_timedStepTimer{this};
+    QTimer m_timedEndTimer{this};
     QString m_display = QStringLiteral("------");
     quint64 m_displaySerial = 0;
     int m_pickRow = -1;

@@ -37,6 +37,7 @@ DrawSession::DrawSession(RandomSource &random, const DrawAppearance &appearance,
     , m_clock(clock)
     , m_historyFolder(historyFolder)
 {
+    m_flashTimer.setTimerType(Qt::PreciseTimer);
     m_flashTimer.setInterval(DefaultFlashMilliseconds);
     connect(&m_flashTimer, &QTimer::timeout, this, &DrawSession::flashStep);
     connect(m_cycle, &DrawCycle::displayChanged, this, &DrawSession::displayChanged);

@@ -241,7 +241,7 @@ private:
     const DrawAppearance &m_appearance;
     const Clock &m_clock;
     QString m_historyFolder;
-    QTimer m_flashTimer;
+    QTimer m_flashTimer{this};
 
     Kind m_kind = Kind::Text;
     quint32 m_displayColor = 255;

@@ -64,8 +64,10 @@ MultiBoxDraw::MultiBoxDraw(RandomSource &random, const HistoryLog &history, QObj
     m_roll = new QTimer(this);
     m_flash = new QTimer(this);
     m_roll->setObjectName(QStringLiteral("multiRoll"));
+    m_roll->setTimerType(Qt::PreciseTimer);
     m_roll->setInterval(RollMilliseconds);
     m_flash->setObjectName(QStringLiteral("multiFlash"));
+    m_flash->setTimerType(Qt::PreciseTimer);
     m_flash->setInterval(FlashMilliseconds);
     connect(m_roll, &QTimer::timeout, this, &MultiBoxDraw::tick);
     connect(m_flash, &QTimer::timeout, this, &MultiBoxDraw::flashTick);

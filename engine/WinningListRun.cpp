@@ -38,6 +38,8 @@ WinningListRun::WinningListRun(UnattendedDraw &draw, const Clock &clock, const A
     , m_pause(new QTimer(this))
 {
     m_pause->setObjectName(QStringLiteral("winnerPause"));
+    // A coarse timer may cut the pause between winners by up to 5 %.
+    m_pause->setTimerType(Qt::PreciseTimer);
     m_pause->setSingleShot(true);
     m_pause->setInterval(DefaultPause);
     connect(m_pause, &QTimer::timeout, this, [this] {

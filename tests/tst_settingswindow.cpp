@@ -5,6 +5,7 @@
 #include "TestApp.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -80,6 +81,8 @@ private slots:
     void failedWriteIsNotSuccess();
     void colourActsAtOnce();
     void musicSwitchChecksTheTunes();
+    void musicChoiceIsCheckedHoweverMade_data();
+    void musicChoiceIsCheckedHoweverMade();
     void showPassword();
     void lockSurvivesRestartAndUnlocks();
     void legacyPlainPasswordUnlocks();
@@ -304,6 +307,48 @@ void TestSettingsWindow::musicSwitchChecksTheTunes()
     on->click();
     QCOMPARE(m_app->boxes.warnings.last(), QStringLiteral("找不到音乐文件:") + stop + QStringLiteral(",请重新设置"));
     QVERIFY(off->isChecked());
+}
+
+void TestSettingsWindow::musicChoiceIsCheckedHoweverMade_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("mouse") << QStringLiteral("mouse");
+    QTest::addRow("arrow key") << QStringLiteral("key");
+    QTest::addRow("assistive toggle") << QStringLiteral("toggle");
+    QTest::addRow("program") << QStringLiteral("program");
+}
+
+void TestSettingsWindow::musicChoiceIsCheckedHoweverMade()
+{
+    QFETCH(QString, how);
+    QWidget *window = openSettings(*m_app);
+    QVERIFY(window);
+    auto *on = findByText<QRadioButton>(window, QStringLiteral("开启"));
+    auto *off = findByText<QRadioButton>(window, QStringLiteral("关闭"));
+    QVERIFY(off->isChecked());
+    if (how == u"mouse") {
+        QTest::mouseClick(on, Qt::LeftButton);
+    } else if (how == u"key") {
+        // The arrow keys move between the options of the window that has the focus.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        off->setFocus();
+        QTest::keyClick(off, Qt::Key_Left);
+        QVERIFY(on->hasFocus());
+    } else if (how == u"toggle") {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(on);
+        QVERIFY(face && face->actionInterface());
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        QVERIFY(face->actionInterface()->actionNames().contains(toggle));
+        face->actionInterface()->doAction(toggle);
+    } else {
+        on->setChecked(true);
+    }
+    // No tune files chosen: the choice is refused, however it was made.
+    QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("请先选择好音乐文件再点击【开启】按钮")});
+    QVERIFY(off->isChecked());
+    findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
+    QCOMPARE(settings().read(kSystem, QStringLiteral("Music")), QStringLiteral("False"));
 }
 
 void TestSettingsWindow::showPassword()

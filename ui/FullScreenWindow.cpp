@@ -114,6 +114,7 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
     connect(candidates, &QAbstractItemModel::rowsRemoved, this, &FullScreenWindow::refreshCount);
     connect(candidates, &QAbstractItemModel::modelReset, this, &FullScreenWindow::refreshCount);
 
+    m_titleTimer.setTimerType(Qt::PreciseTimer);
     m_titleTimer.setInterval(1000);
     connect(&m_titleTimer, &QTimer::timeout, this, &FullScreenWindow::refreshTitle);
     m_titleTimer.start();

@@ -66,7 +66,7 @@ private:
 
     AppContext &m_context;
     DrawSession &m_session;
-    QTimer m_titleTimer;
+    QTimer m_titleTimer{this};
 
     QLabel *m_custom = nullptr;
     QLabel *m_title = nullptr;

@@ -242,6 +242,7 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
             refresh();
     });
 
+    m_titleTimer.setTimerType(Qt::PreciseTimer);
     m_titleTimer.setInterval(1000);
     connect(&m_titleTimer, &QTimer::timeout, this, &GiftWindow::copyTitle);
 

@@ -81,7 +81,7 @@ private:
     PrizeShow &m_show;
     PhotoCache &m_photos;
     std::function<QString()> m_titleSource;
-    QTimer m_titleTimer;
+    QTimer m_titleTimer{this};
     GiftLayout m_layout;
     quint32 m_nameColor = 0xFF0000; // blue
     bool m_photoPending = false;

@@ -4,6 +4,7 @@
 #include "DataPaths.h"
 #include "HistoryLog.h"
 #include "MessageMeans.h"
+#include "NamedComboBox.h"
 #include "TextCodec.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ HistoryWindow::HistoryWindow(AppContext &context, QWidget *parent)
     auto *label = new QLabel(QStringLiteral("日期:"), this);
     label->setObjectName(QStringLiteral("Label1"));
 
-    m_dayBox = new QComboBox(this);
+    m_dayBox = new NamedComboBox(this);
     m_dayBox->setObjectName(QStringLiteral("Combo1"));
     m_dayBox->setPlaceholderText(QStringLiteral("请选择你需要查看的日期"));
     m_dayBox->setAccessibleName(QStringLiteral("日期"));

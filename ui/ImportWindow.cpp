@@ -6,11 +6,12 @@
 #include "NameFile.h"
 #include "NameLibrary.h"
 #include "NameReceiver.h"
+#include "NamedComboBox.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "ValueLabel.h"
 #include "XlsWorkbook.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,15 +30,6 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QLabel *valueLabel(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(caption);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 } // namespace
 
 ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
@@ -55,20 +47,20 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = valueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_fileType = valueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_modified = valueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_count = valueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
+    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
+    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
+    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
+    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
     int row = 0;
-    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
-        infoGrid->addWidget(new QLabel(value->accessibleName(), info), row, 0);
+    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
+        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
         infoGrid->addWidget(value, row, 1);
         ++row;
     }
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
-    m_worksheets = new QComboBox(info);
+    m_worksheets = new NamedComboBox(info);
     m_worksheets->setObjectName(QStringLiteral("Combo1"));
-    m_worksheets->setAccessibleName(QStringLiteral("工作表:"));
+    m_worksheets->setAccessibleName(QStringLiteral("工作表"));
     m_sheetLabel->setBuddy(m_worksheets);
     infoGrid->addWidget(m_sheetLabel, row, 0);
     infoGrid->addWidget(m_worksheets, row, 1);
@@ -166,16 +158,16 @@ QString ImportWindow::libraryPath(const QString &entry) const
 
 void ImportWindow::clearInformation()
 {
-    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count})
-        value->clear();
+    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count})
+        value->setValue({});
 }
 
 void ImportWindow::showInformation(const QString &entry, const QString &path)
 {
     const QFileInfo info(path);
-    m_modified->setText(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_fileType->setText(QMimeDatabase().mimeTypeForFile(info).comment());
-    m_fileName->setText(entry);
+    m_modified->setValue(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_fileType->setValue(QMimeDatabase().mimeTypeForFile(info).comment());
+    m_fileName->setValue(entry);
 }
 
 void ImportWindow::setNames(const QStringList &names)
@@ -186,7 +178,7 @@ void ImportWindow::setNames(const QStringList &names)
 
 void ImportWindow::updateCount()
 {
-    m_count->setText(QString::number(m_names->rowCount()));
+    m_count->setValue(QString::number(m_names->rowCount()));
 }
 
 void ImportWindow::setWorkbookChooserVisible(bool visible)

@@ -4,12 +4,13 @@
 
 struct AppContext;
 class NameReceiver;
-class QComboBox;
+class NamedComboBox;
 class QLabel;
 class QListView;
 class QListWidget;
 class QPushButton;
 class QStringListModel;
+class ValueLabel;
 
 // The name-file import window `Frmdao` ("导入姓名"): lists the name-file library, reads one file
 // into the names list and hands the names to a receiver. Closing it hides it.
@@ -63,10 +64,10 @@ private:
     QListWidget *m_files = nullptr;
     QListView *m_nameView = nullptr;
     QStringListModel *m_names = nullptr;
-    QComboBox *m_worksheets = nullptr;
+    NamedComboBox *m_worksheets = nullptr;
     QLabel *m_sheetLabel = nullptr;
-    QLabel *m_fileName = nullptr;
-    QLabel *m_fileType = nullptr;
-    QLabel *m_modified = nullptr;
-    QLabel *m_count = nullptr;
+    ValueLabel *m_fileName = nullptr;
+    ValueLabel *m_fileType = nullptr;
+    ValueLabel *m_modified = nullptr;
+    ValueLabel *m_count = nullptr;
 };

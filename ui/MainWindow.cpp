@@ -76,9 +76,11 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
     buildControls();
     buildMenus();
 
+    m_clockTimer.setTimerType(Qt::PreciseTimer);
     m_clockTimer.setInterval(clockMilliseconds);
     connect(&m_clockTimer, &QTimer::timeout, this, &MainWindow::refreshClockTitle);
     m_clockTimer.start();
+    m_autoHideTimer.setTimerType(Qt::PreciseTimer);
     m_autoHideTimer.setInterval(autoHideMilliseconds);
     connect(&m_autoHideTimer, &QTimer::timeout, this, &MainWindow::autoHideStep);
 

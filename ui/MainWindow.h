@@ -77,8 +77,8 @@ private:
     DrawSession &m_session;
     bool m_keyboardHandling = false;
 
-    QTimer m_clockTimer;
-    QTimer m_autoHideTimer;
+    QTimer m_clockTimer{this};
+    QTimer m_autoHideTimer{this};
     QObject *m_keyPreview = nullptr;
 
     QRadioButton *m_numberKind = nullptr;

@@ -87,6 +87,7 @@ MultiWindow::MultiWindow(AppContext &context, TunePlayer &rollingTune, TunePlaye
     syncBoxes();
     layoutBoxes();
 
+    m_countTimer.setTimerType(Qt::PreciseTimer);
     m_countTimer.setInterval(100);
     connect(&m_countTimer, &QTimer::timeout, this, &MultiWindow::refreshCounts);
     m_countTimer.start();

@@ -102,7 +102,7 @@ private:
     HistoryLog m_history;
     MultiBoxDraw m_draw;
     QPointer<const QWidget> m_titleSource;
-    QTimer m_countTimer;
+    QTimer m_countTimer{this};
 
     // The size every box has; measured again only when the applied font or characters change.
     QSize m_boxSize;

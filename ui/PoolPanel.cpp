@@ -47,6 +47,7 @@ PoolPanel::PoolPanel(DrawSession &session, QWidget *parent)
         view->setObjectName(name);
         view->setAccessibleName(role);
         view->setToolTip(tip);
+        view->setAccessibleDescription(tip); // item views do not offer their tool tip to a reader
         view->viewport()->setToolTip(tip);
         view->setModel(&model);
         // Uniform rows let the view lay out a million entries without measuring each.

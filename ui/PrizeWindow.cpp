@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "InputBoxes.h"
 #include "MessageMeans.h"
+#include "NamedComboBox.h"
 #include "PhotoCache.h"
 #include "PlainTextEditor.h"
 #include "Platform.h"
@@ -64,6 +65,7 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
         m_field->setEditText(name);
     });
 
+    m_titleTimer.setTimerType(Qt::PreciseTimer);
     m_titleTimer.setInterval(1000);
     connect(&m_titleTimer, &QTimer::timeout, this, &PrizeWindow::copyTitle);
 
@@ -130,7 +132,7 @@ void PrizeWindow::buildControls()
     // Files and their buttons on the left.
     auto *fileColumn = new QVBoxLayout;
     auto *fieldLabel = new QLabel(QStringLiteral("奖品文件:"), central);
-    m_field = new QComboBox(central);
+    m_field = new NamedComboBox(central);
     m_field->setObjectName(QStringLiteral("Combo1"));
     m_field->setAccessibleName(QStringLiteral("奖品文件"));
     m_field->setEditable(true);

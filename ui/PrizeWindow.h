@@ -96,7 +96,7 @@ private:
     InputBoxes &m_inputs;
     const ProgramCopies &m_copies;
     std::function<QString()> m_titleSource;
-    QTimer m_titleTimer;
+    QTimer m_titleTimer{this};
     QTimer m_prefetchTimer;
     bool m_fillingField = false;
     // The photo was not looked up while the window was hidden.

@@ -80,8 +80,10 @@ QuestionFullScreenWindow::QuestionFullScreenWindow(AppContext &context, DrawSess
     setFocusPolicy(Qt::StrongFocus);
     buildLayout();
 
+    m_mirrorTimer.setTimerType(Qt::PreciseTimer);
     m_mirrorTimer.setInterval(kMirrorMilliseconds);
     connect(&m_mirrorTimer, &QTimer::timeout, this, &QuestionFullScreenWindow::mirrorTick);
+    m_titleTimer.setTimerType(Qt::PreciseTimer);
     m_titleTimer.setInterval(kTitleMilliseconds);
     connect(&m_titleTimer, &QTimer::timeout, this, &QuestionFullScreenWindow::titleTick);
     m_countdown.setInterval(kSecond);

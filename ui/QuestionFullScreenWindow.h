@@ -86,9 +86,9 @@ private:
     DrawSession &m_session;
     MainWindow &m_mainWindow;
 
-    QTimer m_mirrorTimer;
-    QTimer m_titleTimer;
-    QTimer m_countdown;
+    QTimer m_mirrorTimer{this};
+    QTimer m_titleTimer{this};
+    QTimer m_countdown{this};
     Stage m_stage = Stage::Hidden;
     int m_remaining = 0;
     QString m_shownNumber; // the question laid out, to tell whether the draw moved on meanwhile

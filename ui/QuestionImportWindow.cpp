@@ -7,6 +7,7 @@
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "QuestionBank.h"
+#include "ValueLabel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,15 +25,6 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kChooseFirst = QStringLiteral("请先选择一个题目文件");
-
-QLabel *valueLabel(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(caption);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 // Copies `source` to `target` through a temporary file beside it, so an existing target is
 // either replaced whole or left as it was.
@@ -76,13 +68,13 @@ QuestionImportWindow::QuestionImportWindow(AppContext &context, DrawSession &ses
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = valueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_fileType = valueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_modified = valueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_count = valueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
+    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
+    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
+    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
+    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
     int row = 0;
-    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
-        infoGrid->addWidget(new QLabel(value->accessibleName(), info), row, 0);
+    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
+        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
         infoGrid->addWidget(value, row, 1);
         ++row;
     }
@@ -190,16 +182,16 @@ QString QuestionImportWindow::bankPath(const QString &entry) const
 
 void QuestionImportWindow::clearInformation()
 {
-    for (QLabel *value : {m_fileName, m_fileType, m_modified, m_count})
-        value->clear();
+    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count})
+        value->setValue({});
 }
 
 void QuestionImportWindow::showInformation(const QString &entry, const QString &path)
 {
     const QFileInfo info(path);
-    m_modified->setText(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_fileType->setText(QMimeDatabase().mimeTypeForFile(info).comment());
-    m_fileName->setText(entry);
+    m_modified->setValue(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_fileType->setValue(QMimeDatabase().mimeTypeForFile(info).comment());
+    m_fileName->setValue(entry);
 }
 
 void QuestionImportWindow::setQuestions(const QStringList &records, const QStringList &numbers)
@@ -241,7 +233,7 @@ void QuestionImportWindow::readSelectedFile()
     setQuestions(result.records, result.numbers);
     messages.busyShow(QStringLiteral("正在关闭Word文档......"));
     messages.busyHide();
-    m_count->setText(QString::number(m_numbers->count()));
+    m_count->setValue(QString::number(m_numbers->count()));
 }
 
 void QuestionImportWindow::handOver()

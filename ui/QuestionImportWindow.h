@@ -7,6 +7,7 @@ struct AppContext;
 class DrawSession;
 class QLabel;
 class QListWidget;
+class ValueLabel;
 
 // The question import window `Frmdao1` ("导入题目"): lists the question bank "题目文件", reads one
 // document into question records and hands them to the draw. It also copies documents in,
@@ -59,8 +60,8 @@ private:
 
     QListWidget *m_files = nullptr;
     QListWidget *m_numbers = nullptr;
-    QLabel *m_fileName = nullptr;
-    QLabel *m_fileType = nullptr;
-    QLabel *m_modified = nullptr;
-    QLabel *m_count = nullptr;
+    ValueLabel *m_fileName = nullptr;
+    ValueLabel *m_fileType = nullptr;
+    ValueLabel *m_modified = nullptr;
+    ValueLabel *m_count = nullptr;
 };

@@ -27,7 +27,7 @@ RangePanel::RangePanel(DrawSession &session, QWidget *parent)
     auto *to = new QLabel(QStringLiteral("到"), this);
     m_end = new QLineEdit(this);
     m_end->setObjectName(QStringLiteral("Text1"));
-    m_end->setAccessibleName(QStringLiteral("到"));
+    m_end->setAccessibleName(QStringLiteral("结束数字"));
     auto *close = new QLabel(QStringLiteral(")"), this);
     close->setFont(bracketFont);
     auto *stepLabel = new QLabel(QStringLiteral("步长:"), this);

@@ -116,11 +116,17 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     m_workingTune = addTune(1, QStringLiteral("抽取过程中:"), QStringLiteral("txtWorking"),
                             &SettingsWindow::chooseWorkingTune);
     m_stopTune = addTune(2, QStringLiteral("抽取完毕时:"), QStringLiteral("txtStop"), &SettingsWindow::chooseStopTune);
-    connect(m_musicOn, &QRadioButton::clicked, this, &SettingsWindow::musicOnClicked);
-    connect(m_musicOff, &QRadioButton::clicked, this, [this] { m_unreadable.remove(Key::Music); });
+    // Every way of choosing counts (a click, the arrow keys, an assistive "toggle"), so the tune
+    // files are checked on the change itself. Loading the stored choice blocks these signals.
+    connect(m_musicOn, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            musicOnChosen();
+    });
     connect(m_musicOff, &QRadioButton::toggled, this, [this](bool off) {
-        if (off)
-            m_context.appearance.setMusicOn(false);
+        if (!off)
+            return;
+        m_unreadable.remove(Key::Music);
+        m_context.appearance.setMusicOn(false);
     });
 
     // "其他设置"
@@ -312,7 +318,7 @@ void SettingsWindow::chooseStopTune()
         m_stopTune->setText(path);
 }
 
-void SettingsWindow::musicOnClicked()
+void SettingsWindow::musicOnChosen()
 {
     m_unreadable.remove(Key::Music);
     if (checkTuneFiles(m_context.messages, m_workingTune->text(), m_stopTune->text())) {

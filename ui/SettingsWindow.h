@@ -31,7 +31,7 @@ public:
     void chooseRollingColor();
     void chooseWorkingTune();
     void chooseStopTune();
-    void musicOnClicked();
+    void musicOnChosen();
 
 private:
     void setSampleColor(QLabel *sample, quint32 color);

@@ -4,7 +4,9 @@
 #include "DataPaths.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
+#include "NamedComboBox.h"
 #include "Platform.h"
+#include "ValueLabel.h"
 #include "XlsWorkbook.h"
 
 #include <QComboBox>
@@ -26,14 +28,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 // What the three information fields show: this window reads many files at once.
 const QString kManyFiles = QStringLiteral("多个文件");
 
-QLabel *valueLabel(const QString &objectName, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(caption);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 } // namespace
 
 SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget *parent)
@@ -51,22 +45,22 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = valueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_modified = valueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_fileType = valueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_count = valueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
+    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
+    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
+    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
+    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
     int row = 0;
-    for (QLabel *value : {m_fileName, m_modified, m_fileType, m_count}) {
-        infoGrid->addWidget(new QLabel(value->accessibleName(), info), row, 0);
+    for (ValueLabel *value : {m_fileName, m_modified, m_fileType, m_count}) {
+        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
         infoGrid->addWidget(value, row, 1);
         ++row;
     }
-    for (QLabel *value : {m_fileName, m_modified, m_fileType})
-        value->setText(kManyFiles);
+    for (ValueLabel *value : {m_fileName, m_modified, m_fileType})
+        value->setValue(kManyFiles);
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
-    m_combo1 = new QComboBox(info);
+    m_combo1 = new NamedComboBox(info);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setAccessibleName(QStringLiteral("工作表:"));
+    m_combo1->setAccessibleName(QStringLiteral("工作表"));
     m_sheetLabel->setBuddy(m_combo1);
     infoGrid->addWidget(m_sheetLabel, row, 0);
     infoGrid->addWidget(m_combo1, row, 1);
@@ -180,7 +174,7 @@ void SeveralFilesImportWindow::appendEntries(const QStringList &entries)
 
 void SeveralFilesImportWindow::updateCount()
 {
-    m_count->setText(QString::number(m_entries->rowCount()));
+    m_count->setValue(QString::number(m_entries->rowCount()));
 }
 
 void SeveralFilesImportWindow::setWorkbookChooserVisible(bool visible)

@@ -13,6 +13,7 @@ class QLabel;
 class QListView;
 class QListWidget;
 class QStringListModel;
+class ValueLabel;
 
 // The several-files import window `Frmdao2` ("导入多个姓名文件"): the name-file library with a tick
 // box per file, and the total list of tagged entries (file name + "|" + name) of every ticked
@@ -75,8 +76,8 @@ private:
     QStringListModel *m_entries = nullptr;
     QComboBox *m_combo1 = nullptr;
     QLabel *m_sheetLabel = nullptr;
-    QLabel *m_fileName = nullptr;
-    QLabel *m_modified = nullptr;
-    QLabel *m_fileType = nullptr;
-    QLabel *m_count = nullptr;
+    ValueLabel *m_fileName = nullptr;
+    ValueLabel *m_modified = nullptr;
+    ValueLabel *m_fileType = nullptr;
+    ValueLabel *m_count = nullptr;
 };

@@ -39,6 +39,8 @@ QString TipWindow::text() const
 void TipWindow::placeText(const QString &text)
 {
     m_label->setText(text);
+    // The tip never takes the focus; a reader hears its text as the window's description.
+    setAccessibleDescription(text);
     m_label->adjustSize();
     setFixedWidth(m_label->width() + twips(kExtraWidthTwips));
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -62,6 +64,7 @@ BusyTip::BusyTip()
     : TipWindow(QColor(0, 255, 255), QColor(255, 0, 0), false, Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("Tip"));
+    setAccessibleName(QStringLiteral("请稍候"));
     label()->setObjectName(QStringLiteral("Label1"));
     placeText(QStringLiteral("读取文件中..."));
 }
@@ -78,6 +81,7 @@ Toast::Toast()
                 Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Tip2"));
+    setAccessibleName(QStringLiteral("提示"));
     label()->setObjectName(QStringLiteral("Label1"));
     m_fade.setInterval(1);
     m_fade.setTimerType(Qt::PreciseTimer);

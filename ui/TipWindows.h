@@ -61,6 +61,6 @@ signals:
 private:
     void fadeStep();
 
-    QTimer m_fade;
+    QTimer m_fade{this};
     int m_counter = 255;
 };
