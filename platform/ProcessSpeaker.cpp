@@ -2,9 +2,9 @@
 
 #include <QProcess>
 
-ProcessSpeaker::ProcessSpeaker(QString program, QStringList leadingArguments)
+ProcessSpeaker::ProcessSpeaker(QString program, QStringList arguments)
     : m_program(std::move(program))
-    , m_leading(std::move(leadingArguments))
+    , m_arguments(std::move(arguments))
 {
 }
 
@@ -19,15 +19,20 @@ ProcessSpeaker::~ProcessSpeaker()
 
 void ProcessSpeaker::say(const QString &text)
 {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        // The text being read is cut off; the old process goes once it has ended.
+        QProcess *old = m_process;
+        QObject::connect(old, &QProcess::finished, old, &QObject::deleteLater);
+        old->kill();
+        m_process = nullptr;
+    }
     if (!m_process) {
         m_process = new QProcess;
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->setStandardOutputFile(QProcess::nullDevice());
+        m_process->setStandardErrorFile(QProcess::nullDevice());
     }
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
-    }
-    // "--" ends the options: a result such as "-f /etc/passwd" is read out, not obeyed.
-    m_process->start(m_program, m_leading + QStringList{QStringLiteral("--"), text});
+    m_process->start(m_program, m_arguments);
+    // Buffered until the program runs; a program that cannot start just says nothing.
+    m_process->write(text.toUtf8() + '\n');
+    m_process->closeWriteChannel();
 }

@@ -6,19 +6,20 @@
 
 class QProcess;
 
-// A speech program run for each text, its arguments passed as a list (never through a shell), so
-// no text can become a command.
+// A speech program run for each text, started without a shell; the text goes to its standard
+// input, never onto its command line, so no result can turn into an option or a command.
 class ProcessSpeaker : public Speaker
 {
 public:
     explicit ProcessSpeaker(QString program = QStringLiteral("espeak-ng"),
-                            QStringList leadingArguments = {QStringLiteral("-v"), QStringLiteral("cmn")});
+                            QStringList arguments = {QStringLiteral("-v"), QStringLiteral("cmn"),
+                                                     QStringLiteral("--stdin")});
     ~ProcessSpeaker() override;
 
     void say(const QString &text) override;
 
 private:
     QString m_program;
-    QStringList m_leading;
+    QStringList m_arguments;
     QProcess *m_process = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "VerifiableRun.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +68,7 @@ class TestVerifiableRun : public QObject
 private slots:
     void recordedBatchVerifies();
     void changedPickFailsAtThatPick();
+    void timedRollsAreRecorded();
     void commitmentBindsTheList();
     void formatRoundTrips();
     void absenteeRedraw();
@@ -133,6 +135,25 @@ void TestVerifiableRun::changedPickFailsAtThatPick()
     QVERIFY(!check.matches);
     QCOMPARE(check.failedPick, 17);
     QVERIFY(check.message.contains(QStringLiteral("第 17 次")));
+}
+
+void TestVerifiableRun::timedRollsAreRecorded()
+{
+    // The winning-list runs' rolls: whatever ran last on the display, the keystream decides.
+    Fixture f;
+    QVERIFY(f.run.commit());
+    QVERIFY(f.run.open(QStringLiteral("奖项")));
+    QSignalSpy finished(&f.session, &DrawSession::timedRollFinished);
+    for (int i = 1; i <= 3; ++i) {
+        f.session.startTimedRoll(5);
+        QTRY_COMPARE(finished.size(), i);
+        QCOMPARE(f.run.record().events.last().entry, f.session.display());
+        QCOMPARE(f.session.pool().shields().entries().last(), f.session.display());
+    }
+    f.run.close();
+    QCOMPARE(f.run.record().pickCount(), 3);
+    const DrawCheck check = DrawCheck::runFile(f.run.recordPath());
+    QVERIFY2(check.matches, qPrintable(check.message));
 }
 
 void TestVerifiableRun::commitmentBindsTheList()
