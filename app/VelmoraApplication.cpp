@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DataPaths.h"
 #include "DrawAppearance.h"
+#include "DrawAuditWiring.h"
 #include "DrawSession.h"
 #include "DrawTunes.h"
 #include "DrawWindows.h"
@@ -238,6 +239,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
+    new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
     d->drawWindows->attachProjectParts(*projects);

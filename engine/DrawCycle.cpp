@@ -61,6 +61,8 @@ DrawCycle::Result DrawCycle::confirm()
 
     result.drawn = true;
     EntryListModel &candidates = m_pool.candidates();
+    if (m_random.keyed())
+        takeKeyedPick();
     if (m_display.isEmpty()) {
         // Nothing on the display: the first candidate stands in, as the draw always did.
         if (!candidates.isEmpty()) {
@@ -93,6 +95,17 @@ void DrawCycle::step()
     m_display = m_mask.positions().isEmpty() ? entry : m_mask.apply(entry);
     ++m_displaySerial;
     emit displayChanged();
+}
+
+void DrawCycle::takeKeyedPick()
+{
+    // The roll was only for show: the keystream alone decides, so the result can be replayed.
+    const EntryListModel &candidates = m_pool.candidates();
+    if (candidates.isEmpty())
+        return;
+    m_pickRow = m_random.pick(candidates.count());
+    const QString &entry = candidates.at(m_pickRow);
+    setDisplay(m_mask.positions().isEmpty() ? entry : m_mask.apply(entry));
 }
 
 void DrawCycle::enterIdle()
@@ -142,6 +155,8 @@ void DrawCycle::endTimedRoll()
 {
     m_timedStepTimer.stop();
     m_timedRunning = false;
+    if (m_random.keyed())
+        takeKeyedPick();
     if (m_autoShield && m_pickRow >= 0)
         m_pool.shieldAt(m_pickRow);
     setButtons(true, false);

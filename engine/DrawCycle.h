@@ -81,6 +81,7 @@ private:
     void endTimedRoll();
     void trackRemoval(int first, int last);
     void trackInsertion(int first, int last);
+    void takeKeyedPick();
 
     DrawPool &m_pool;
     RandomSource &m_random;

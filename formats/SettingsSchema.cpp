@@ -65,6 +65,8 @@ QList<Entry> buildEntries()
              QStringLiteral("http://127.0.0.1:8080/index.php?s=/api/qelvo/")),
         make(Key::WebApiKey, u"Web", u"ApiKey", Kind::Text, QStringLiteral("velmora")),
         make(Key::WebApiSecret, u"Web", u"ApiSecret", Kind::Text, QStringLiteral("qelvo")),
+        // Each fixed result read aloud; off unless the operator turns it on.
+        make(Key::ReadAloud, u"System", u"ReadAloud", Kind::Check, QStringLiteral("0")),
     };
 }
 

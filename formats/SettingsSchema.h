@@ -58,6 +58,7 @@ enum class Key {
     WebApiBase,
     WebApiKey,
     WebApiSecret,
+    ReadAloud,
 };
 
 struct Entry

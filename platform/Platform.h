@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FileAssociation.h"
 #include "ProcessLauncher.h"
+#include "Speaker.h"
 #include "TunePlayer.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ struct Platform
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ProcessLauncher> processes;
     std::unique_ptr<FileAssociation> fileAssociation;
+    std::unique_ptr<Speaker> speaker;
 };
 
 // The real services of this desktop.

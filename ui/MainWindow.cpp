@@ -256,6 +256,7 @@ void MainWindow::buildMenus()
     confirm->setShortcut(QKeySequence(Qt::Key_F6));
     connect(confirm, &QAction::triggered, &m_session, &DrawSession::confirm);
     item(operate, QStringLiteral("mnuCopies"), QStringLiteral("程序分身"))->setShortcut(QKeySequence(Qt::Key_F7));
+    item(operate, QStringLiteral("mnuVerifiableDraw"), QStringLiteral("可验证抽取"));
     QMenu *history = operate->addMenu(QStringLiteral("历史记录(&C)"));
     item(history, QStringLiteral("mnuViewHistory"), QStringLiteral("查看历史记录"));
     item(history, QStringLiteral("mnuClearHistory"), QStringLiteral("清除历史记录"));
@@ -266,6 +267,7 @@ void MainWindow::buildMenus()
     m_lockAction = item(settings, QStringLiteral("mnuLock"), QStringLiteral("锁定候选列表"));
     item(settings, QStringLiteral("mnuSystemSettings"), QStringLiteral("系统设置"));
     item(settings, QStringLiteral("mnuFloatSettings"), QStringLiteral("悬浮窗设置"));
+    item(settings, QStringLiteral("mnuReadAloud"), QStringLiteral("朗读抽取结果"))->setCheckable(true);
     settings->addSeparator();
     QMenu *mode = settings->addMenu(QStringLiteral("窗口模式"));
     const std::pair<const char *, const char *> modes[] = {

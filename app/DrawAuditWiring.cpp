@@ -1,0 +1,133 @@
+#include "DrawAuditWiring.h"
+
+#include "AbsenteeRedraw.h"
+#include "AbsenteeWindow.h"
+#include "AppContext.h"
+#include "DataPaths.h"
+#include "MainWindow.h"
+#include "MessageMeans.h"
+#include "PasswordHash.h"
+#include "Platform.h"
+#include "Settings.h"
+#include "SettingsSchema.h"
+#include "VerifiableRun.h"
+#include "VerifyWindow.h"
+#include "WindowRegistry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+using SettingsSchema::Key;
+
+DrawAuditWiring::DrawAuditWiring(AppContext &context, DrawSession &session, MainWindow &mainWindow, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_session(session)
+    , m_mainWindow(mainWindow)
+{
+    const QString history = context.paths.historyFolder();
+    m_run = new VerifiableRun(session, context.random, context.clock, history, this);
+    m_absentee = new AbsenteeRedraw(session, context.clock, history, this);
+    m_absentee->setVerifiableRun(m_run);
+
+    attachMenuItem(mainWindow, QStringLiteral("mnuVerifiableDraw"), this, [this] {
+        VerifyWindow &window = verifyWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+
+    // The display's own context menu; popup() keeps the event loop the program's only one.
+    QWidget *display = mainWindow.findChild<QWidget *>(QStringLiteral("Label1"));
+    m_displayMenu = new QMenu(display ? display : static_cast<QWidget *>(&mainWindow));
+    m_displayMenu->setObjectName(QStringLiteral("mnuDisplay"));
+    m_voidAction = m_displayMenu->addAction(QStringLiteral("本次缺席,重抽"));
+    m_voidAction->setObjectName(QStringLiteral("mnuAbsentee"));
+    connect(m_voidAction, &QAction::triggered, this, &DrawAuditWiring::requestVoid);
+    if (display) {
+        display->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(display, &QWidget::customContextMenuRequested, this, [this, display](const QPoint &at) {
+            m_voidAction->setEnabled(m_absentee->canVoid());
+            m_displayMenu->popup(display->mapToGlobal(at));
+        });
+    }
+
+    // Reading aloud: the voice is loaded on the first result read, never before.
+    if (!context.platform.speaker)
+        context.platform.speaker = createDesktopSpeaker();
+    m_readAloud = context.settings.read(Key::ReadAloud).trimmed() == u"1";
+    m_readAloudAction = attachMenuItem(mainWindow, QStringLiteral("mnuReadAloud"), this, [this] {
+        setReadAloud(m_readAloudAction->isChecked());
+    });
+    if (m_readAloudAction)
+        m_readAloudAction->setChecked(m_readAloud);
+    connect(&session, &DrawSession::resultFixed, this, &DrawAuditWiring::announce);
+}
+
+DrawAuditWiring::~DrawAuditWiring()
+{
+    delete m_verifyWindow;
+    delete m_absenteeWindow;
+}
+
+VerifyWindow &DrawAuditWiring::verifyWindow()
+{
+    if (!m_verifyWindow)
+        m_verifyWindow = new VerifyWindow(m_context, *m_run);
+    return *m_verifyWindow;
+}
+
+AbsenteeWindow &DrawAuditWiring::absenteeWindow()
+{
+    if (!m_absenteeWindow) {
+        m_absenteeWindow = new AbsenteeWindow;
+        connect(m_absenteeWindow, &AbsenteeWindow::confirmed, this, &DrawAuditWiring::voidWithPassword);
+    }
+    return *m_absenteeWindow;
+}
+
+void DrawAuditWiring::requestVoid()
+{
+    if (!m_absentee->canVoid()) {
+        m_context.messages.warning(QStringLiteral("现在没有可以作废的抽取结果"));
+        return;
+    }
+    if (m_session.locked())
+        absenteeWindow().ask(m_absentee->lastResult()->display);
+    else
+        m_absentee->voidLast();
+}
+
+void DrawAuditWiring::voidWithPassword(const QString &password, const QString &reason)
+{
+    if (!PasswordHash::verify(password, m_context.settings.read(Key::LockPassword))) {
+        m_context.messages.warning(QStringLiteral("密码错误"));
+        return;
+    }
+    if (reason.isEmpty()) {
+        m_context.messages.warning(QStringLiteral("请填写缺席原因"));
+        return;
+    }
+    absenteeWindow().hide();
+    if (!m_absentee->voidLast(reason))
+        m_context.messages.warning(QStringLiteral("现在没有可以作废的抽取结果"));
+}
+
+void DrawAuditWiring::setReadAloud(bool on)
+{
+    m_readAloud = on;
+    if (m_readAloudAction)
+        m_readAloudAction->setChecked(on);
+    m_context.settings.write(Key::ReadAloud, SettingValue::fromCheck(on));
+}
+
+void DrawAuditWiring::announce(const DrawSession::Result &result)
+{
+    // A batch fixes a result every few milliseconds: each would cut off the one before.
+    if (!m_readAloud || m_session.unattended() || result.display.isEmpty())
+        return;
+    // After the result's own handlers: the voice never holds up the draw.
+    QTimer::singleShot(0, this, [this, text = result.display] { m_context.platform.speaker->say(text); });
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The record of one verifiable run: what was committed to before the first pick (a hash of the
+// secret seed, the candidate list and the draw settings), the public salt typed after the
+// commitment, every decided pick in order, the voided picks, and once the run ends the seed.
+// docs/draw-record.md describes the text form so that anyone can write a checker of their own.
+struct DrawRecord
+{
+    static constexpr int Version = 1;
+    static constexpr int SeedSize = 32;
+
+    struct Event
+    {
+        enum class Type { Pick, Void, Return };
+        Type type = Type::Pick;
+        int number = 0;   // Pick: 1-based count of picks; Void: the pick voided
+        int bound = 0;    // Pick: candidates at the time
+        int index = 0;    // Pick: 0-based position chosen
+        bool out = false; // Pick: the entry left the candidates (auto-shield)
+        QString entry;    // Pick, Return
+        QString reason;   // Void
+    };
+
+    QByteArray seed; // empty while not yet revealed
+    QString commitment; // 64 lowercase hex digits
+    QString salt;
+    QString opened;
+    QString closed; // empty while the run is open
+    QString kind = QStringLiteral("text"); // text, number, question, multibox
+    bool autoShield = true;
+    QString source;
+    QStringList candidates;
+    QList<Event> events;
+
+    // The text the commitment hashes (UTF-8, LF line ends).
+    static QByteArray commitmentText(const QByteArray &seed, const QString &kind, bool autoShield,
+                                     const QString &source, const QStringList &candidates);
+    static QString commitmentOf(const QByteArray &seed, const QString &kind, bool autoShield, const QString &source,
+                                const QStringList &candidates);
+    // The ChaCha20 key of the run's picks: the salt is mixed in after the commitment was shown.
+    static QByteArray keyFor(const QString &commitment, const QByteArray &seed, const QString &salt);
+    // 64 hex digits as 16 groups of four, four groups a line when `lines` is set: short enough to
+    // read aloud, photograph or post.
+    static QString readable(const QString &hex, bool lines = false);
+
+    static QString escape(const QString &text);
+    static QString unescape(const QString &text, bool *ok = nullptr);
+
+    int pickCount() const;
+    QString toText() const; // LF line ends; the file writer turns them into CR LF
+    static std::optional<DrawRecord> parse(const QString &text, QString *error = nullptr);
+};
+
+// Replays a record from its seed and salt.
+struct DrawCheck
+{
+    bool matches = false;
+    int failedPick = 0; // 0: the failure is not in a pick (format, commitment, seed)
+    QString message;    // in Chinese, for the operator or the console
+
+    static DrawCheck run(const DrawRecord &record);
+    static DrawCheck runText(const QString &text);
+    static DrawCheck runFile(const QString &path);
+};

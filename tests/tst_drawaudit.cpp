@@ -1,0 +1,201 @@
+#include "AppContext.h"
+#include "DataPaths.h"
+#include "DrawRecord.h"
+#include "DrawSession.h"
+#include "HistoryLog.h"
+#include "MainWindow.h"
+#include "PasswordHash.h"
+#include "Platform.h"
+#include "Settings.h"
+#include "SettingsSchema.h"
+#include "TestApp.h"
+#include "TextCodec.h"
+#include "VerifyCommand.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+class RecordingSpeaker : public Speaker
+{
+public:
+    void say(const QString &text) override { said.append(text); }
+    QStringList said;
+};
+
+QStringList names(int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out.append(QStringLiteral("同学%1").arg(i));
+    return out;
+}
+
+struct Run
+{
+    Run()
+    {
+        app.clock.value = QDateTime(QDate(2026, 3, 9), QTime(10, 4, 5));
+        if (!app.start())
+            return;
+        form = qobject_cast<MainWindow *>(app.window(QStringLiteral("Form1")));
+        session = &app.app().session();
+        if (form)
+            form->show();
+        session->loadNames(names(40), QStringLiteral("三班.txt"));
+    }
+    bool ready() const { return form && session; }
+    void draw()
+    {
+        session->start();
+        session->confirm();
+    }
+    QStringList history()
+    {
+        const QString folder = app.app().context().paths.historyFolder();
+        const QString path = QDir(folder).filePath(HistoryLog::fileNameFor(app.clock.value.date()));
+        return TextCodec::readFile(path).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
+    template<typename T>
+    T *get(const char *window, const char *name) const
+    {
+        return app.child<T>(QString::fromLatin1(window), QString::fromLatin1(name));
+    }
+
+    TestApp app;
+    MainWindow *form = nullptr;
+    DrawSession *session = nullptr;
+};
+
+int verifyCommand(const QString &path)
+{
+    QByteArray program("velmora"), flag("--verify"), file = path.toLocal8Bit();
+    char *argv[] = {program.data(), flag.data(), file.data(), nullptr};
+    return runVerifyCommand(3, argv).value_or(-1);
+}
+
+} // namespace
+
+class TestDrawAudit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verifiableRunFromTheMenu();
+    void absenteeUnderTheLock();
+    void readAloud();
+};
+
+void TestDrawAudit::verifiableRunFromTheMenu()
+{
+    Run run;
+    QVERIFY(run.ready());
+    QAction *menu = run.action("mnuVerifiableDraw");
+    QVERIFY(menu && menu->isEnabled());
+    menu->trigger();
+    QWidget *window = run.app.window(QStringLiteral("VerifyDraw"));
+    QVERIFY(window && window->isVisible());
+
+    run.get<QPushButton>("VerifyDraw", "cmdCommit")->click();
+    const QString commitment = run.get<QLabel>("VerifyDraw", "lblCommitment")->text();
+    QCOMPARE(commitment.count(u' ') + commitment.count(u'\n'), 15);
+    QVERIFY(run.history().last().contains(commitment.left(19)));
+    run.get<QLineEdit>("VerifyDraw", "txtSalt")->setText(QStringLiteral("1024"));
+    run.get<QPushButton>("VerifyDraw", "cmdOpenRun")->click();
+    for (int i = 0; i < 6; ++i)
+        run.draw();
+    QVERIFY(run.get<QLabel>("VerifyDraw", "lblSeed")->text().isEmpty());
+    run.get<QPushButton>("VerifyDraw", "cmdCloseRun")->click();
+    const QString seed = run.get<QLabel>("VerifyDraw", "lblSeed")->text();
+    QCOMPARE(seed.size(), 64);
+    QVERIFY(run.history().last().contains(seed));
+
+    const QString folder = run.app.app().context().paths.historyFolder();
+    const QStringList records = QDir(folder).entryList({QStringLiteral("可验证抽取-*.txt")});
+    QCOMPARE(records.size(), 1);
+    const QString path = QDir(folder).filePath(records.first());
+    run.app.dialogs->openAnswers = {path};
+    run.get<QPushButton>("VerifyDraw", "cmdCheckRecord")->click();
+    QVERIFY(run.get<QPlainTextEdit>("VerifyDraw", "txtCheckResult")->toPlainText().contains(QStringLiteral("相符")));
+    QCOMPARE(verifyCommand(path), 0);
+
+    // One name changed in a pick line: the command names that pick and fails.
+    QString text = TextCodec::readFile(path).text;
+    const std::optional<DrawRecord> record = DrawRecord::parse(text);
+    QVERIFY(record && record->events.size() == 6);
+    const QString line = QStringLiteral("pick 4 %1 %2 out ")
+                             .arg(record->events.at(3).bound)
+                             .arg(record->events.at(3).index);
+    QVERIFY(text.contains(line + record->events.at(3).entry));
+    text.replace(line + record->events.at(3).entry, line + QStringLiteral("替身"));
+    QVERIFY(TextCodec::writeFile(path, text));
+    QCOMPARE(verifyCommand(path), 1);
+    QCOMPARE(DrawCheck::runFile(path).failedPick, 4);
+}
+
+void TestDrawAudit::absenteeUnderTheLock()
+{
+    Run run;
+    QVERIFY(run.ready());
+    const Settings &settings = run.app.app().context().settings;
+    QVERIFY(settings.write(SettingsSchema::Key::LockPassword, PasswordHash::hash(QStringLiteral("门卫"))));
+    run.session->setLocked(true);
+    run.draw();
+    const QString absent = run.session->display();
+    QAction *voidItem = run.form->findChild<QAction *>(QStringLiteral("mnuAbsentee"));
+    QVERIFY(voidItem);
+    voidItem->trigger();
+    QWidget *prompt = run.app.window(QStringLiteral("AbsenteeVoid"));
+    QVERIFY(prompt && prompt->isVisible());
+
+    run.get<QLineEdit>("AbsenteeVoid", "txtAbsenteePassword")->setText(QStringLiteral("猜的"));
+    run.get<QLineEdit>("AbsenteeVoid", "txtAbsenteeReason")->setText(QStringLiteral("请假"));
+    run.get<QPushButton>("AbsenteeVoid", "cmdAbsenteeVoid")->click();
+    QCOMPARE(run.app.boxes.warnings.last(), QStringLiteral("密码错误"));
+    QCOMPARE(run.history().size(), 1);
+
+    run.get<QLineEdit>("AbsenteeVoid", "txtAbsenteePassword")->setText(QStringLiteral("门卫"));
+    run.get<QPushButton>("AbsenteeVoid", "cmdAbsenteeVoid")->click();
+    QVERIFY(!prompt->isVisible());
+    const QStringList lines = run.history();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(1).contains(QStringLiteral("缺席")));
+    QVERIFY(lines.at(1).contains(absent));
+    QVERIFY(lines.at(1).contains(QStringLiteral("请假")));
+    QVERIFY(!lines.at(2).contains(QStringLiteral("缺席")));
+    QVERIFY(!run.session->pool().shields().entries().contains(absent));
+    QVERIFY(run.session->pool().candidates().entries().contains(absent));
+    QVERIFY(run.session->locked());
+}
+
+void TestDrawAudit::readAloud()
+{
+    Run run;
+    QVERIFY(run.ready());
+    auto speaker = std::make_unique<RecordingSpeaker>();
+    RecordingSpeaker *voice = speaker.get();
+    run.app.app().context().platform.speaker = std::move(speaker);
+    QAction *option = run.action("mnuReadAloud");
+    QVERIFY(option && option->isCheckable() && !option->isChecked());
+
+    run.draw();
+    QCoreApplication::processEvents();
+    QVERIFY(voice->said.isEmpty());
+
+    option->trigger();
+    QCOMPARE(run.app.app().context().settings.read(SettingsSchema::Key::ReadAloud), QStringLiteral("1"));
+    run.draw();
+    // Not while the result is being fixed: afterwards.
+    QVERIFY(voice->said.isEmpty());
+    QTRY_COMPARE(voice->said, QStringList{run.session->display()});
+}
+
+QTEST_MAIN(TestDrawAudit)
+#include "tst_drawaudit.moc"
