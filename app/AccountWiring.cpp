@@ -13,6 +13,7 @@
 #include "OnlineService.h"
 #include "ProcessLauncher.h"
 #include "Platform.h"
+#include "ProjectWindow.h"
 #include "UserWindow.h"
 #include "WindowRegistry.h"
 
@@ -35,7 +36,7 @@ AccountWiring::AccountWiring(AppContext &context, MainWindow &mainWindow, QObjec
     , m_account(new OnlineService(this))
 {
     attachMenuItem(m_mainWindow, QStringLiteral("mnuAccount"), this, [this] { accountMenuTriggered(); });
-    attachMenuItem(m_mainWindow, QStringLiteral("mnuFeedback"), this, [this] { bringUp(feedbackWindow()); });
+    attachMenuItem(m_mainWindow, QStringLiteral("mnuFeedback"), this, [this] { showFeedbackWindow(); });
     connect(m_account, &OnlineService::changed, this, [this] {
         if (QAction *entry = m_mainWindow.action(QStringLiteral("mnuAccount")))
             entry->setText(m_account->accountCaption());
@@ -128,6 +129,25 @@ FeedbackWindow &AccountWiring::feedbackWindow()
     return *m_feedbackWindow;
 }
 
+void AccountWiring::showFeedbackWindow()
+{
+    bringUp(feedbackWindow());
+}
+
+void AccountWiring::attachProjectWindow(ProjectWindow &window)
+{
+    window.setCloudEnabled(m_account->loggedIn());
+    connect(this, &AccountWiring::loggedInChanged, &window, &ProjectWindow::setCloudEnabled);
+    window.setUploadAction([this](const QString &projectName) { return uploadProject(projectName); });
+    connect(this, &AccountWiring::uploadFinished, &window, &ProjectWindow::finishUpload);
+    // Only shows the window: the list stays as the last refresh left it.
+    connect(&window, &ProjectWindow::accountProjectsRequested, this, [this] { bringUp(userWindow()); });
+    connect(this, &AccountWiring::uploadRequested, &window, [&window] {
+        window.setProjectName(QString());
+        bringUp(window);
+    });
+}
+
 void AccountWiring::accountMenuTriggered()
 {
     if (m_account->loggedIn())
@@ -171,10 +191,20 @@ bool AccountWiring::uploadProject(const QString &projectName)
 
 void AccountWiring::exitWithPing()
 {
+    exitWith(UsagePing::Variant::MainWindow);
+}
+
+void AccountWiring::exitFromMultiBoxWindow()
+{
+    exitWith(UsagePing::Variant::MultiBox);
+}
+
+void AccountWiring::exitWith(UsagePing::Variant variant)
+{
     if (m_exiting)
         return;
     m_exiting = true;
     auto *ping = new UsagePing(config(), this);
     connect(ping, &UsagePing::finished, this, &AccountWiring::exitReady);
-    ping->send(UsagePing::Variant::MainWindow, m_account->openid());
+    ping->send(variant, m_account->openid());
 }

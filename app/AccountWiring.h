@@ -1,19 +1,20 @@
 #pragma once
 
 #include "CloudProjects.h"
+#include "Feedback.h"
 
 #include <QObject>
 
 #include <memory>
 
 struct AppContext;
-class Feedback;
 class FeedbackWindow;
 class KeychainCredentialStore;
 class LoginCheck;
 class LoginWindow;
 class MainWindow;
 class OnlineService;
+class ProjectWindow;
 class UserWindow;
 
 // The account of one run and its windows: the login window, the user window with the cloud
@@ -38,6 +39,13 @@ public:
     FeedbackWindow &feedbackWindow();
     CloudProjects &cloud();
 
+    // The project settings window's cloud side: its two buttons follow the login, "生成工程并上传"
+    // uploads, "读取帐号中的工程" shows the user window, and the user window's "上传工程" brings it up
+    // with an empty project name.
+    void attachProjectWindow(ProjectWindow &window);
+    // "投诉与建议" of the main and prize windows.
+    void showFeedbackWindow();
+
     // Start-up with "启动软件自动登陆账号" ticked: `CheckLogin`("Special") with the stored credentials.
     void automaticLogin();
     // "上传工程" of the project settings window, with its project-name field; uploadFinished() follows
@@ -45,6 +53,8 @@ public:
     bool uploadProject(const QString &projectName);
     // The main window's close box: the usage ping, then exitReady() (at the latest after its time-out).
     void exitWithPing();
+    // The multi-box window's close box: the same with the ping's shorter form and time-out.
+    void exitFromMultiBoxWindow();
 
 signals:
     // "上传工程" in the user window: the project settings window clears its project name and shows.
@@ -59,6 +69,7 @@ private:
     LoginCheck &login();
     void accountMenuTriggered();
     void openPage(const QString &path);
+    void exitWith(UsagePing::Variant variant);
 
     AppContext &m_context;
     MainWindow &m_mainWindow;

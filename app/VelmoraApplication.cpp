@@ -235,7 +235,6 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->drawWindows = std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath,
                                                    d->options.dataDir, this);
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
-    connect(d->drawWindows.get(), &DrawWindows::closeRequested, d->mainWindow.get(), &MainWindow::exitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
@@ -258,8 +257,9 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     // Cloud projects are written and read as complete project files.
     account->setProjectWriter([projects](const QString &path) { return projects->saveAll(path); });
     account->setProjectLoader([projects](const QString &path) { projects->loadAll(path); });
-    connect(account, &AccountWiring::loggedInChanged, projects,
-            [projects](bool loggedIn) { projects->projectWindow().setCloudEnabled(loggedIn); });
+    account->attachProjectWindow(projects->projectWindow());
+    connect(d->drawWindows.get(), &DrawWindows::closeRequested, account, &AccountWiring::exitFromMultiBoxWindow);
+    connect(d->drawWindows.get(), &DrawWindows::feedbackRequested, account, &AccountWiring::showFeedbackWindow);
     // The main window's menu items whose windows live here.
     attachMenuItem(*d->mainWindow, QStringLiteral("mnuExit"), this, [this] {
         // Ends at once, without the usage ping; the message stays on the display meanwhile.

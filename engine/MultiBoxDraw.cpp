@@ -293,6 +293,12 @@ void MultiBoxDraw::stop()
     emit stopped(texts);
 }
 
+void MultiBoxDraw::halt()
+{
+    m_roll->stop();
+    m_flash->stop();
+}
+
 void MultiBoxDraw::flashTick()
 {
     for (DrawBox &box : m_boxes)

@@ -114,6 +114,9 @@ public:
     Error start();
     // "停止抽取": fixes the boxes, shields, writes the history line, starts the flash.
     void stop();
+    // The program is ending: the boxes freeze where they are, nothing is picked or written, and no
+    // signal goes out (the end of a roll would play its tune).
+    void halt();
     // One roll tick.
     void tick();
     void flashTick();

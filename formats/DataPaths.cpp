@@ -14,11 +14,19 @@ DataPaths::DataPaths(const QString &dataDir)
 
 QString DataPaths::defaultDataDir()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
+    return defaultDataDir(QCoreApplication::applicationDirPath());
+}
+
+QString DataPaths::defaultDataDir(const QString &programDir)
+{
+    const QString folder = QDir::cleanPath(QDir(programDir).absolutePath());
+    const bool systemFolder = folder == u"/usr" || folder.startsWith(QStringLiteral("/usr/"));
     // Portable use: the data lives beside the program when that folder takes files.
-    QTemporaryFile probe(programDir + QStringLiteral("/.velmora-probe-XXXXXX"));
-    if (probe.open())
-        return programDir;
+    if (!systemFolder) {
+        QTemporaryFile probe(folder + QStringLiteral("/.velmora-probe-XXXXXX"));
+        if (probe.open())
+            return folder;
+    }
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 

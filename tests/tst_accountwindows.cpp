@@ -3,6 +3,7 @@
 #include "KeychainCredentialStore.h"
 #include "OnlineService.h"
 #include "OnlineTestSupport.h"
+#include "ProjectIo.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "TestApp.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +55,21 @@ struct Program
         return app->child<T>(QString::fromUtf8(window), QString::fromUtf8(name));
     }
     QString settingsText() const { return TextCodec::readFile(DataPaths(dir.path()).settingsFile()).text; }
+    // Through the login window, as the operator does.
+    bool logIn()
+    {
+        menu("mnuAccount")->trigger();
+        get<QLineEdit>("frmlogin", "txtUserName")->setText(kUser);
+        get<QLineEdit>("frmlogin", "txtPassword")->setText(kPassword);
+        get<QPushButton>("frmlogin", "cmdLogin")->click();
+        return QTest::qWaitFor([this] { return account()->account().loggedIn(); }, 10000);
+    }
+    // The project settings window behind the menu item "gc".
+    QWidget *projectWindow() const
+    {
+        menu("gc")->trigger();
+        return app->window(QStringLiteral("form11"));
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TestApp> app;
@@ -205,6 +222,128 @@ private slots:
         QCOMPARE(quit.count(), 1);
         QCOMPARE(silent.requestLines().size(), 1);
         QVERIFY(silent.requestLines().first().contains("stat/compname/"));
+    }
+
+    void uploadFromTheProjectWindow()
+    {
+        TestService service;
+        QVERIFY(service.isRunning());
+        QCOMPARE(service.service().store().createAccount(kUser, kPassword), ServiceStore::Result::Ok);
+        Program p(service.port(), false);
+        QVERIFY(p.start());
+        QWidget *window = p.projectWindow();
+        QVERIFY(window && window->isVisible());
+        auto *upload = p.get<QPushButton>("form11", "Command5");
+        auto *accountProjects = p.get<QPushButton>("form11", "Command6");
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(!accountProjects->isEnabled());
+        QVERIFY(p.logIn());
+        QVERIFY(upload->isEnabled());
+        QVERIFY(accountProjects->isEnabled());
+        const QString openid = p.account()->account().openid();
+
+        // An empty name is refused before anything is written or sent.
+        p.get<QLineEdit>("form11", "Text1")->clear();
+        upload->click();
+        QCOMPARE(p.app->boxes.warnings, QStringList{QStringLiteral("工程名称和工程时间不得为空")});
+        QVERIFY(upload->isEnabled());
+        QCOMPARE(upload->text(), QStringLiteral("生成工程并上传"));
+        QVERIFY(service.service().store().projects(openid).isEmpty());
+
+        p.get<QLineEdit>("form11", "Text1")->setText(QStringLiteral("期末"));
+        upload->click();
+        QVERIFY(!upload->isEnabled());
+        QCOMPARE(upload->text(), QStringLiteral("正在生成并上传工程"));
+        QTRY_COMPARE(p.app->boxes.informations, QStringList{QStringLiteral("生成工程并上传成功！")});
+        QVERIFY(upload->isEnabled());
+        QCOMPARE(upload->text(), QStringLiteral("生成工程并上传"));
+        QCOMPARE(p.app->boxes.warnings.size(), 1);
+
+        // The service rebuilt the whole project file from the uploaded text, line for line.
+        const std::optional<ServiceStore::Project> stored = service.service().store().project(openid, QStringLiteral("期末"));
+        QVERIFY(stored);
+        const QString content = service.service().store().projectContent(stored->fileName).value_or(QString());
+        auto *projects = p.app->app().findChild<ProjectIo *>(QStringLiteral("projectIo"));
+        QVERIFY(projects);
+        const QString local = p.dir.filePath(QStringLiteral("本地.vmprj"));
+        QVERIFY(projects->saveAll(local));
+        const QStringList lines = TextCodec::splitLines(TextCodec::readFile(local).text);
+        QVERIFY(lines.size() > 10);
+        QCOMPARE(content.split(QStringLiteral("\r\n")), lines);
+        QVERIFY(lines.contains(QStringLiteral("prjname=期末")));
+
+        // "读取帐号中的工程" only shows the user window; its list is not refreshed.
+        QTRY_VERIFY(p.get<QPushButton>("Form3", "cmdRefresh")->isEnabled()); // the login's own refresh
+        QWidget *user = p.app->window(QStringLiteral("Form3"));
+        user->hide();
+        auto *list = p.get<QListWidget>("Form3", "lstProjects");
+        QVERIFY(list);
+        const int shown = list->count();
+        accountProjects->click();
+        user = p.app->window(QStringLiteral("Form3"));
+        QVERIFY(user && user->isVisible());
+        QVERIFY(p.get<QPushButton>("Form3", "cmdRefresh")->isEnabled());
+        QCOMPARE(list->count(), shown);
+
+        // "上传工程" in the user window brings the project window up with an empty name.
+        window->hide();
+        findByText<QPushButton>(user, QStringLiteral("上传工程"))->click();
+        QVERIFY(window->isVisible());
+        QVERIFY(p.get<QLineEdit>("form11", "Text1")->text().isEmpty());
+
+        // Logging out takes both buttons away again.
+        p.get<QPushButton>("Form3", "cmdLogout")->click();
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(!accountProjects->isEnabled());
+    }
+
+    void closingTheMultiBoxWindowSendsTheShortPing_data()
+    {
+        QTest::addColumn<bool>("multiBox");
+        QTest::addRow("main window") << false;
+        QTest::addRow("multi-box window") << true;
+    }
+
+    void closingTheMultiBoxWindowSendsTheShortPing()
+    {
+        QFETCH(bool, multiBox);
+        CannedServer server;
+        server.setReply("{}");
+        const quint16 port = server.start();
+        QVERIFY(port != 0);
+        Program p(port, false);
+        QVERIFY(p.start());
+        QSignalSpy quit(&p.app->app(), &VelmoraApplication::quitRequested);
+        QWidget *closing = p.mainWindow();
+        if (multiBox) {
+            p.get<QRadioButton>("Form1", "optMultiText")->setChecked(true);
+            closing = p.app->window(QStringLiteral("Multi"));
+            QVERIFY(closing && closing->isVisible());
+        }
+        closing->close();
+        QVERIFY(closing->isVisible()); // until the ping has gone
+        QVERIFY(quit.wait(15000));
+        QCOMPARE(quit.count(), 1);
+        QCOMPARE(server.requestLines().size(), 1);
+        const QByteArray line = server.requestLines().first();
+        QVERIFY2(line.contains("stat/compname/"), line.constData());
+        // Nobody logged in: the account part is empty, and only the main window adds the final "/".
+        QVERIFY2(line.contains(multiBox ? "/openid/ " : "/openid// "), line.constData());
+    }
+
+    void prizeWindowOpensTheFeedbackWindow()
+    {
+        TestService service;
+        QVERIFY(service.isRunning());
+        Program p(service.port(), false);
+        QVERIFY(p.start());
+        p.get<QRadioButton>("Form1", "optPrize")->setChecked(true);
+        QWidget *prize = p.app->window(QStringLiteral("form7"));
+        QVERIFY(prize && prize->isVisible());
+        prize->findChild<QAction *>(QStringLiteral("mnuFeedback"))->trigger();
+        QWidget *feedback = p.app->window(QStringLiteral("Form6"));
+        QVERIFY(feedback && feedback->isVisible());
+        QCOMPARE(feedback->windowTitle(), QStringLiteral("投诉与建议"));
     }
 
     void automaticLoginWithoutKeychainSaysWhy()

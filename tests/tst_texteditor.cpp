@@ -45,6 +45,7 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void failedSaveKeepsTheText();
+    void failedSaveSaysWhyInChinese();
     void unreadableFileIsReported();
 
 private:
@@ -250,6 +251,27 @@ void TestTextEditor::failedSaveKeepsTheText()
     QVERIFY(warning.endsWith(QStringLiteral("\r\n请重新操作!")));
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->toPlainText(), QStringLiteral("留下"));
+}
+
+void TestTextEditor::failedSaveSaysWhyInChinese()
+{
+    // A file stands where the folder should be: the save cannot even start.
+    const QString blocker = QDir(library()).filePath(QStringLiteral("挡路.txt"));
+    QVERIFY(writeBytes(blocker, "a\r\n"));
+    QMainWindow *editor = newFile();
+    type(editor, QStringLiteral("新名"));
+    m_app->dialogs->saveAnswers = {blocker + QStringLiteral("/名单.txt")};
+    triggerSave(editor);
+    QCOMPARE(m_app->boxes.warnings.size(), 1);
+    const QString warning = m_app->boxes.warnings.first();
+    const qsizetype causeStart = warning.indexOf(QStringLiteral("):")) + 2;
+    const QString cause = warning.mid(causeStart, warning.indexOf(QStringLiteral("\r\n")) - causeStart);
+    QVERIFY2(!cause.isEmpty(), qPrintable(warning));
+    // The operator reads Chinese; the system's English error text must not leak through.
+    for (const QChar c : cause)
+        QVERIFY2(!(c.isLetter() && c.unicode() < 0x80), qPrintable(warning));
+    QCOMPARE(readBytes(blocker), QByteArray("a\r\n"));
+    QVERIFY(editor->isVisible());
 }
 
 void TestTextEditor::unreadableFileIsReported()

@@ -538,6 +538,9 @@ void MultiWindow::closeEvent(QCloseEvent *event)
 {
     if (m_draw.isRolling())
         m_rollingTune.stop();
-    event->accept();
+    m_draw.halt();
+    // The window stays up until the program ends: closing the last window would end the program
+    // before the usage ping has gone.
+    event->ignore();
     emit exitRequested();
 }

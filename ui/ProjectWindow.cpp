@@ -83,6 +83,8 @@ ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *pare
     connect(save, &QPushButton::clicked, this, &ProjectWindow::saveProject);
     connect(open, &QPushButton::clicked, this, &ProjectWindow::openProject);
     connect(openOlder, &QPushButton::clicked, this, &ProjectWindow::openOlderProject);
+    connect(m_upload, &QPushButton::clicked, this, &ProjectWindow::upload);
+    connect(m_accountProjects, &QPushButton::clicked, this, &ProjectWindow::accountProjectsRequested);
 }
 
 QString ProjectWindow::projectName() const
@@ -97,8 +99,33 @@ void ProjectWindow::setProjectName(const QString &name)
 
 void ProjectWindow::setCloudEnabled(bool enabled)
 {
-    m_upload->setEnabled(enabled);
+    m_cloudEnabled = enabled;
+    // A running upload keeps its button until it ends.
+    m_upload->setEnabled(enabled && !m_uploading);
     m_accountProjects->setEnabled(enabled);
+}
+
+void ProjectWindow::setUploadAction(std::function<bool(const QString &)> upload)
+{
+    m_uploadAction = std::move(upload);
+}
+
+void ProjectWindow::upload()
+{
+    // The action refuses an empty name before anything runs; its end always comes later, from
+    // the event loop.
+    if (m_uploading || !m_uploadAction || !m_uploadAction(projectName()))
+        return;
+    m_uploading = true;
+    m_upload->setText(QStringLiteral("正在生成并上传工程"));
+    m_upload->setEnabled(false);
+}
+
+void ProjectWindow::finishUpload()
+{
+    m_uploading = false;
+    m_upload->setText(QStringLiteral("生成工程并上传"));
+    m_upload->setEnabled(m_cloudEnabled);
 }
 
 void ProjectWindow::saveProject()

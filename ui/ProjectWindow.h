@@ -34,6 +34,11 @@ public:
     void setProjectName(const QString &name);
     // "生成工程并上传" and "读取帐号中的工程": enabled only while a user is logged in.
     void setCloudEnabled(bool enabled);
+    // What "生成工程并上传" runs with the project name: false when nothing was started (the action
+    // has said why), otherwise finishUpload() follows, never before the action returns.
+    void setUploadAction(std::function<bool(const QString &projectName)> upload);
+    void upload();
+    void finishUpload();
     QPushButton *uploadButton() const { return m_upload; }
     QPushButton *accountProjectsButton() const { return m_accountProjects; }
 
@@ -42,9 +47,16 @@ public:
     void openProject();
     void openOlderProject();
 
+signals:
+    // "读取帐号中的工程": the user window with the account's projects.
+    void accountProjectsRequested();
+
 private:
     AppContext &m_context;
     Actions m_actions;
+    std::function<bool(const QString &)> m_uploadAction;
+    bool m_cloudEnabled = false;
+    bool m_uploading = false;
     QLineEdit *m_name = nullptr;
     QPushButton *m_upload = nullptr;
     QPushButton *m_accountProjects = nullptr;

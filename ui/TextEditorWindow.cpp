@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DataPaths.h"
 #include "MessageMeans.h"
+#include "NameFile.h"
 #include "NameLibrary.h"
 #include "Platform.h"
 #include "TextCodec.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -111,16 +111,10 @@ TextEditorWindow::SaveOutcome TextEditorWindow::save()
         m_context.messages.warning(NameLibrary::textOverWorkbookMessage() + kCrLf + QStringLiteral("请重新操作!"));
         return SaveOutcome::Failed;
     }
-    // QSaveFile directly rather than TextCodec::writeFile: the message quotes the error number.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.write(TextCodec::encode(text() + kCrLf));
-        ok = file.commit();
-    }
-    if (!ok) {
-        m_context.messages.warning(QStringLiteral("保存文件时发生错误(") + QString::number(file.error())
-                                   + QStringLiteral("):") + file.errorString() + kCrLf + QStringLiteral("请重新操作!"));
+    // The checked writer: a failed save leaves the earlier file whole and says why in Chinese.
+    const FileUtil::Result written = NameFile::saveText(path, text());
+    if (!written.ok) {
+        m_context.messages.warning(NameFile::saveFailedText(written));
         return SaveOutcome::Failed;
     }
     m_savepath = path;
