@@ -314,7 +314,8 @@ void TestImportWindow::handOverFillsTheMainWindow()
     setMix(QStringLiteral("0"));
     QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("班.txt")), "甲\r\n乙\r\n丙\r\n"));
     auto *main = qobject_cast<MainWindow *>(m_app->window(QStringLiteral("Form1")));
-    QPushButton *batchStart = findByText<QPushButton>(main, QStringLiteral("开始抽取"));
+    // The several-files frame has a "开始抽取" of its own: the batch frame's is `Command3`.
+    QPushButton *batchStart = main->findChild<QPushButton *>(QStringLiteral("Command3"));
     QVERIFY(batchStart);
     QVERIFY(!batchStart->isEnabled());
     auto *shield = m_app->child<QAbstractItemView>(QStringLiteral("Form1"), QStringLiteral("List2"));
