@@ -43,6 +43,8 @@ QString VerifiableRun::kindName(int kind)
         return QStringLiteral("number");
     case DrawSession::Kind::Question:
         return QStringLiteral("question");
+    case DrawSession::Kind::SeveralFiles:
+        return QStringLiteral("several-files");
     case DrawSession::Kind::Text:
         break;
     }
