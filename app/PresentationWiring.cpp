@@ -42,17 +42,6 @@ PresentationWiring::PresentationWiring(VelmoraApplication &application, AppConte
     m_floatingSettings->applyStored();
     connect(&application, &VelmoraApplication::startupFinished, m_floatingSettings,
             &FloatingSettingsWindow::applyStored);
-    // The two sizes of use of the main window: the compact strip and the maximised view.
-    attachMenuItem(m_mainWindow, QStringLiteral("mnuSimpleMode"), this, [this] {
-        constexpr int twipsPerPixel = 15;
-        m_mainWindow.showNormal();
-        m_mainWindow.resize(13845 / twipsPerPixel, 4395 / twipsPerPixel);
-        setModeMarks("mnuSimpleMode");
-    });
-    attachMenuItem(m_mainWindow, QStringLiteral("mnuAdvancedMode"), this, [this] {
-        m_mainWindow.showMaximized();
-        setModeMarks("mnuAdvancedMode");
-    });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuFloatMode"), this, [this] { enterFloating(); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuFloatSettings"), this,
                    [this, bringUp] { bringUp(m_floatingSettings); });

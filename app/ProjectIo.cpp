@@ -11,12 +11,9 @@
 #include "VelmoraApplication.h"
 #include "WindowRegistry.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QUrl>
 
 #include <iterator>
@@ -24,10 +21,6 @@
 using namespace Project;
 
 namespace {
-
-// The normal window state of "高级": 13845 × 4395 twips.
-constexpr int kNormalWidth = 13845 / 15;
-constexpr int kNormalHeight = 4395 / 15;
 
 std::optional<int> intervalOption(BatchInterval interval)
 {
@@ -267,9 +260,26 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     batch.remainingAwards = toAwards(part.remainingAwards);
     batchFrame().applyProjectState(batch);
 
-    // A project saved during a roll rolls again.
+    // The roll, the flash and the two buttons as they were saved: a project saved during a roll
+    // rolls again, one saved after a confirm flashes.
     if (part.t2.value_or(false) && !m_session.rolling() && m_session.canStart())
         m_session.start();
+    if (part.t3)
+        m_session.setFlashing(*part.t3);
+    if (part.c1)
+        m_session.setStartEnabled(*part.c1);
+    if (part.c2)
+        m_session.setConfirmEnabled(*part.c2);
+
+    DrawSession::QuestionPanel question;
+    question.text = part.qshow;
+    question.answer = part.qshow2;
+    question.explanation = part.qshow3;
+    question.number = part.qshow4;
+    question.timeLimit = part.qshow5;
+    question.score = part.qshow6;
+    question.answerShown = part.qstate == QStringLiteral("隐藏答案");
+    m_session.restoreQuestionPanel(question);
 
     if (part.speed) {
         m_storedSpeed = *part.speed;
@@ -329,20 +339,11 @@ void ProjectIo::applyOlder(const Project::OlderProject &older)
         if (older.intervals.at(size_t(i)).value_or(false))
             batch.setIntervalOption(i);
     }
-    if (older.resultFontSize && *older.resultFontSize > 0) {
-        if (auto *result = batch.findChild<QPlainTextEdit *>(QStringLiteral("Text2"))) {
-            QFont font = result->font();
-            font.setPointSizeF(*older.resultFontSize);
-            result->setFont(font);
-        }
-    }
-    if (older.alignCenter) {
-        if (QAction *centre = m_mainWindow.action(QStringLiteral("mnuAlignCentre"))) {
-            // Only the tick: the display keeps its alignment until the item is chosen.
-            const QSignalBlocker blocker(centre);
-            centre->setChecked(*older.alignCenter);
-        }
-    }
+    if (older.resultFontSize && *older.resultFontSize > 0)
+        m_mainWindow.setBatchResultFontSize(*older.resultFontSize);
+    // Only the tick: the display stays where it is until it is centred again.
+    if (older.alignCenter)
+        m_mainWindow.setCentreMark(*older.alignCenter);
     // Not armed: ticking here opens the privacy window as a tick by hand does.
     if (older.protect)
         m_session.setPrivacyProtection(*older.protect);
@@ -360,12 +361,11 @@ void ProjectIo::applyOlder(const Project::OlderProject &older)
 
 void ProjectIo::setWindowLayout(bool maximised)
 {
-    if (maximised) {
-        m_mainWindow.showMaximized();
-    } else {
-        m_mainWindow.showNormal();
-        m_mainWindow.resize(kNormalWidth, kNormalHeight);
-    }
+    // A project's compact strip is as wide as the menu's, not as the layout button's.
+    if (maximised)
+        m_mainWindow.showExtended();
+    else
+        m_mainWindow.showCompact(MainLayout::kCompactWidth);
 }
 
 // --- Files ----------------------------------------------------------------------------------

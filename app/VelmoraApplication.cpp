@@ -17,6 +17,7 @@
 #include "NoticeWindow.h"
 #include "OnlineService.h"
 #include "PresentationWiring.h"
+#include "ProjectHooks.h"
 #include "ProjectIo.h"
 #include "ProjectWindow.h"
 #include "RandomSource.h"
@@ -237,11 +238,12 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
-    new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
+    auto *presentation = new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
     new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
     d->drawWindows->attachProjectParts(*projects);
+    attachProjectHooks(*projects, *d->mainWindow, presentation->floatingHost(), d->drawWindows->draw());
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });

@@ -554,3 +554,40 @@ bool DrawSession::apply(const Snapshot &s)
     emit poolReplaced(Producer::Project);
     return true;
 }
+
+void DrawSession::setFlashing(bool on)
+{
+    if (m_unattended || on == m_flashTimer.isActive())
+        return;
+    if (on)
+        m_flashTimer.start();
+    else
+        m_flashTimer.stop();
+}
+
+void DrawSession::setStartEnabled(bool enabled)
+{
+    if (!m_unattended)
+        m_cycle->setStartEnabled(enabled);
+}
+
+void DrawSession::setConfirmEnabled(bool enabled)
+{
+    if (!m_unattended)
+        m_cycle->setConfirmEnabled(enabled);
+}
+
+void DrawSession::restoreQuestionPanel(const QuestionPanel &panel)
+{
+    if (m_unattended)
+        return;
+    const bool questionShown = m_question.questionShown;
+    m_question = panel;
+    m_question.questionShown = questionShown;
+    // The score buttons name the score they add, as after a draw; an undecided score leaves
+    // them bare.
+    const bool scored = !panel.score.isEmpty() && panel.score != kUndecided;
+    m_question.plusCaption = QStringLiteral("+") + (scored ? plainNumber(TypedNumber::value(panel.score)) : QString());
+    m_question.minusCaption = QStringLiteral("-") + (scored ? plainNumber(TypedNumber::value(panel.score)) : QString());
+    emit questionChanged();
+}

@@ -200,6 +200,15 @@ public:
     // A project load: the draw stops and takes the stored state; ticking privacy protection here
     // opens no prompt. False (and nothing changed) while an unattended run owns the draw.
     bool apply(const Snapshot &snapshot);
+    // A project load's later steps, each refused while an unattended run owns the draw.
+    // The flash of a fixed result runs or stops.
+    void setFlashing(bool on);
+    // "开始" / "确定" as the project had them.
+    void setStartEnabled(bool enabled);
+    void setConfirmEnabled(bool enabled);
+    // The question panel's texts, fields and answer state; the question text over the display
+    // keeps its visibility.
+    void restoreQuestionPanel(const QuestionPanel &panel);
 
 signals:
     // The display text changed; at the roll rate while rolling, so views that paint throttle.

@@ -510,20 +510,6 @@ private slots:
         QCOMPARE(s.session->displayColor(), quint32(255));
     }
 
-    void displayIsCentredWhileCentringIsMarked()
-    {
-        Session s;
-        QVERIFY(s.ready());
-        QAction *centre = findAction(s.form, "居中");
-        QVERIFY(centre->isChecked());
-        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        s.session->receiveNames({QStringLiteral("张三")}, QStringLiteral("一班.txt"));
-        s.start()->click();
-        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        centre->setChecked(false);
-        QCOMPARE(s.display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    }
-
     void doubleClicksAndRestoreAll()
     {
         Session s;

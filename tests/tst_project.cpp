@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSlider>
 #include <QUrl>
 #include <QtTest>
 
@@ -267,6 +268,131 @@ private slots:
         QWidget *protect = s.app.window(QStringLiteral("Protect"));
         QVERIFY(!protect || !protect->isVisible());
         QVERIFY(!s.session->privacyPromptSuppressed());
+    }
+
+    void flashAndButtonsAsSaved()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        s.session->receiveNames({"甲", "乙", "丙"}, QStringLiteral("一班.txt"));
+        s.session->start();
+        s.session->confirm();
+        QVERIFY(s.session->flashing());
+        const QString path = s.path(QStringLiteral("闪烁.vmprj"));
+        QVERIFY(s.io->createPRJ(path));
+        // A fresh import stops the flash; the project brings it back.
+        s.session->receiveNames({"丁"}, QStringLiteral("二班.txt"));
+        QVERIFY(!s.session->flashing());
+        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.session->flashing());
+        QVERIFY(s.session->canStart());
+        QVERIFY(!s.session->canConfirm());
+        QCOMPARE(s.app.boxes.warnings, QStringList());
+
+        // Both buttons as stored, even when neither may be pressed.
+        Project::MainPart part = textProject({"甲"});
+        part.c1 = false;
+        part.c2 = false;
+        QVERIFY(ProjectFile::save(path, part).ok);
+        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(!s.session->flashing());
+        QVERIFY(!s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine"))->isEnabled());
+        QVERIFY(!s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command2"))->isEnabled());
+    }
+
+    void questionPanelRoundTrip()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        Project::MainPart part = textProject({"1", "2"});
+        part.mode = Project::DrawKind::Question;
+        part.question = {QStringLiteral("1~第一题~5~30~答案一~解析一"), QStringLiteral("2~第二题~2~10~答案二~解析二")};
+        part.qshow = QStringLiteral("第一题\r\n第二行");
+        part.qshow2 = QStringLiteral("答案一");
+        part.qshow3 = QStringLiteral("解析一\r\n");
+        part.qshow4 = QStringLiteral("1");
+        part.qshow5 = QStringLiteral("30");
+        part.qshow6 = QStringLiteral("5");
+        part.qshow7 = QStringLiteral("15");
+        part.qstate = QStringLiteral("隐藏答案");
+        const QString path = s.path(QStringLiteral("题目.vmprj"));
+        QVERIFY(ProjectFile::save(path, part).ok);
+        QVERIFY(s.io->loadPRJ(path));
+        QCOMPARE(s.app.boxes.warnings, QStringList());
+        QCOMPARE(s.session->kind(), DrawSession::Kind::Question);
+        const DrawSession::QuestionPanel &panel = s.session->questionPanel();
+        QCOMPARE(panel.text, part.qshow);
+        QCOMPARE(panel.answer, part.qshow2);
+        QCOMPARE(panel.explanation, part.qshow3);
+        QVERIFY(panel.answerShown);
+        auto field = [&](const char *name) {
+            return s.app.child<QLineEdit>(QStringLiteral("Form1"), QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(field("Text4"), QStringLiteral("1"));
+        QCOMPARE(field("Text5"), QStringLiteral("30"));
+        QCOMPARE(field("Text6"), QStringLiteral("5"));
+        QCOMPARE(field("Text7"), QStringLiteral("15"));
+        QCOMPARE(s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command11"))->text(),
+                 QStringLiteral("隐藏答案"));
+        // "+" adds the restored score to the restored total.
+        s.session->addScore();
+        QCOMPARE(field("Text7"), QStringLiteral("20"));
+
+        const QString again = s.path(QStringLiteral("题目2.vmprj"));
+        QVERIFY(s.io->createPRJ(again));
+        const Project::MainPart back = ProjectFile::load(again).data.main;
+        QCOMPARE(back.qshow, part.qshow);
+        QCOMPARE(back.qshow2, part.qshow2);
+        QCOMPARE(back.qshow3, part.qshow3);
+        QCOMPARE(back.qshow4, part.qshow4);
+        QCOMPARE(back.qshow5, part.qshow5);
+        QCOMPARE(back.qshow6, part.qshow6);
+        QCOMPARE(back.qstate, part.qstate);
+    }
+
+    void speedSliderRoundTrip()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        auto *slider = s.app.child<QSlider>(QStringLiteral("Form9"), QStringLiteral("Slider1"));
+        QVERIFY(slider);
+        Project::MainPart part = textProject({"甲"});
+        part.speed = 120;
+        const QString path = s.path(QStringLiteral("速度.vmprj"));
+        QVERIFY(ProjectFile::save(path, part).ok);
+        QVERIFY(s.io->loadPRJ(path));
+        QCOMPARE(slider->value(), 120);
+        slider->setValue(200);
+        QVERIFY(s.io->createPRJ(path));
+        QCOMPARE(ProjectFile::load(path).data.main.speed, std::optional<int>(200));
+
+        // A position the slider cannot take: the warning, and the slider stays.
+        QVERIFY(TextCodec::writeFile(path, TextCodec::readFile(path).text.replace(QStringLiteral("speed=200"),
+                                                                                  QStringLiteral("speed=300"))));
+        QVERIFY(s.io->loadPRJ(path));
+        QCOMPARE(s.app.boxes.warnings, QStringList{Project::loadWarning(Project::InvalidValue)});
+        QCOMPARE(slider->value(), 200);
+    }
+
+    void textsAndListsAsTheFileCarriesThem()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        s.session->receiveNames({QStringLiteral("A\\B"), QStringLiteral("C")}, QStringLiteral("一班.txt"));
+        const QString batchText = QStringLiteral("  张三    李四    \r\n王五    \r\n");
+        s.frame->setBatchResultText(batchText);
+        const QString path = s.path(QStringLiteral("换行.vmprj"));
+        QVERIFY(s.io->createPRJ(path));
+        // Saved twice into the same file: still one line per key.
+        QVERIFY(s.io->createPRJ(path));
+        const QStringList lines = TextCodec::readFile(path).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + Project::MainPart::keys().size());
+
+        s.frame->setBatchResultText(QString());
+        QVERIFY(s.io->loadPRJ(path));
+        QCOMPARE(s.frame->batchResultText(), batchText);
+        // A name holding the list separator comes back as two.
+        QCOMPARE(s.candidates(), (QStringList{"A", "B", "C"}));
     }
 
     void compactLayoutWordMaximises()

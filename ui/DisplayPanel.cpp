@@ -4,6 +4,7 @@
 #include "DrawSession.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTextEdit>
 
 namespace {
@@ -17,12 +18,7 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
 {
     setObjectName(QStringLiteral("Shape1"));
     setAccessibleName(QStringLiteral("滚动框"));
-    setFrameShape(QFrame::Box);
-    setMinimumSize(505, 145);
-    setAutoFillBackground(true);
-    QPalette boxPalette = palette();
-    boxPalette.setColor(QPalette::Window, QColor(192, 192, 255));
-    setPalette(boxPalette);
+    setFrameShape(QFrame::NoFrame);
 
     m_display = new QLabel(session.display(), this);
     m_display->setObjectName(QStringLiteral("Label1"));
@@ -32,6 +28,7 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     displayFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
     displayFont.setPointSize(72);
     m_display->setFont(displayFont);
+    m_display->adjustSize();
 
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("lblWhichLine"));
@@ -61,11 +58,6 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     applyQuestion();
 }
 
-void DisplayPanel::setCentred(bool centred)
-{
-    m_display->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-}
-
 void DisplayPanel::displayChanged()
 {
     const bool picking = m_session.cycle().rolling() || m_session.timedRollRunning();
@@ -81,8 +73,11 @@ void DisplayPanel::refresh()
 {
     m_throttle.stop();
     m_sincePaint.restart();
-    if (m_display->text() != m_session.display())
+    if (m_display->text() != m_session.display()) {
         m_display->setText(m_session.display());
+        m_display->adjustSize();
+        emit displayResized();
+    }
     m_position->setText(QString::number(m_session.currentPosition()));
 }
 
@@ -101,12 +96,16 @@ void DisplayPanel::applyQuestion()
     m_question->setVisible(question.questionShown);
 }
 
-void DisplayPanel::resizeEvent(QResizeEvent *event)
+void DisplayPanel::paintEvent(QPaintEvent *)
 {
-    QFrame::resizeEvent(event);
-    const QRect inside = rect().adjusted(16, 8, -16, -8);
-    // A fixed size keeps a new text from asking the layout for room at every repaint.
-    m_display->setFixedSize(inside.size());
-    m_display->move(inside.topLeft());
-    m_question->setGeometry(inside);
+    // A rounded box with a broad dark-blue rim; the label and the question text lie inside it.
+    constexpr int rim = 6;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 192), rim));
+    painter.setBrush(QColor(192, 192, 255));
+    const qreal half = rim / 2.0;
+    const QRectF inside = QRectF(rect()).adjusted(half, half, -half, -half);
+    const qreal radius = qMin(inside.width(), inside.height()) / 8;
+    painter.drawRoundedRect(inside, radius, radius);
 }

@@ -10,7 +10,8 @@ class QTextEdit;
 
 // The display box `Shape1`: the rolling display `Label1` in the session's colour and, over it once
 // a question is fixed, the question text `RichTextBox1`. It repaints at most once a screen
-// refresh while a roll runs; the session picks on at its own rate.
+// refresh while a roll runs; the session picks on at its own rate. The label is as wide as its
+// text; the main window's layout places it and the question text.
 class DisplayPanel : public QFrame
 {
     Q_OBJECT
@@ -18,12 +19,15 @@ class DisplayPanel : public QFrame
 public:
     explicit DisplayPanel(DrawSession &session, QWidget *parent = nullptr);
 
-    // "居中" / "左对齐".
-    void setCentred(bool centred);
     QLabel *display() const { return m_display; }
+    QTextEdit *questionText() const { return m_question; }
+
+signals:
+    // The label took the size of a new text; a centred display is placed again.
+    void displayResized();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void displayChanged();

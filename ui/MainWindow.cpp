@@ -21,8 +21,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,9 +30,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QTextEdit>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -55,6 +58,65 @@ void setIfDifferent(QLineEdit *field, const QString &text)
         field->setText(text);
 }
 
+// The bar under the display box (`Tuodong`): a press starts the drag at once, and where the
+// button is let go gives the box its new height.
+class DragBar : public QWidget
+{
+public:
+    using Dropped = std::function<void(double dropY, double offset, bool onBar)>;
+
+    DragBar(QWidget *parent, Dropped dropped)
+        : QWidget(parent)
+        , m_dropped(std::move(dropped))
+    {
+        setCursor(Qt::SizeVerCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_dragging = true;
+        // Whole twips, as the pointer's offset inside the bar.
+        m_offset = std::round(event->position().y() * MainLayout::kTwipsPerPixel);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging || event->button() != Qt::LeftButton)
+            return;
+        m_dragging = false;
+        const bool onBar = rect().contains(event->position().toPoint());
+        const double dropY = mapToParent(event->position()).y() * MainLayout::kTwipsPerPixel;
+        m_dropped(dropY, m_offset, onBar);
+    }
+
+private:
+    Dropped m_dropped;
+    double m_offset = 0;
+    bool m_dragging = false;
+};
+
+MainLayout::WindowState windowStateOf(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return MainLayout::WindowState::Minimised;
+    if (states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return MainLayout::WindowState::Maximised;
+    return MainLayout::WindowState::Normal;
+}
+
+QRect pixels(const MainLayout::Rect &twips)
+{
+    return QRect(MainLayout::toPixels(twips.left), MainLayout::toPixels(twips.top), MainLayout::toPixels(twips.width),
+                 MainLayout::toPixels(twips.height));
+}
+
+int twipWidth(const QWidget *widget)
+{
+    return int(MainLayout::toTwips(widget->sizeHint().width()));
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *parent)
@@ -64,7 +126,8 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MessageMeans::titleText());
-    resize(967, 563);
+    // Created as the compact strip: only the area above the frames shows.
+    resize(MainLayout::toPixels(14505), MainLayout::toPixels(MainLayout::kCompactHeight));
 
     m_protect = new ProtectWindow(this);
     m_protect->setPositions(session.maskPositions());
@@ -97,6 +160,7 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
     showSources();
     updateButtons();
     updateAccess();
+    relayout();
 }
 
 MainWindow::~MainWindow()
@@ -107,19 +171,18 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildControls()
 {
+    // Every control has its place in twips, from the layout routine or fixed at design; nothing
+    // here asks Qt's layouts for room, so a narrow window keeps the places the routine left.
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
-    auto *mainLayout = new QVBoxLayout(central);
 
-    // Kinds and options along the top.
-    auto *topRow = new QHBoxLayout;
+    // The kinds along the top left.
     auto *kinds = new QButtonGroup(this);
     auto addKind = [&](const QString &name, const QString &caption) {
         auto *option = new QRadioButton(caption, central);
         option->setObjectName(name);
         kinds->addButton(option);
-        topRow->addWidget(option);
         return option;
     };
     m_numberKind = addKind(QStringLiteral("optNumber"), QStringLiteral("抽数字"));
@@ -143,34 +206,35 @@ void MainWindow::buildControls()
                 kindChosen(int(kind));
         });
     }
-    topRow->addStretch(1);
 
     m_logo = new QLabel(central);
     m_logo->setObjectName(QStringLiteral("picLogo"));
     m_logo->setAccessibleName(QStringLiteral("标志"));
     m_logo->setFixedSize(120, 32);
     m_logo->setScaledContents(true);
-    topRow->addWidget(m_logo);
 
+    // The options along the top right; the layout routine puts them against the right edge.
     m_privacy = new QCheckBox(QStringLiteral("隐私保护"), central);
     m_privacy->setObjectName(QStringLiteral("Check3"));
     m_autoHide = new QCheckBox(QStringLiteral("自动隐藏"), central);
     m_autoHide->setObjectName(QStringLiteral("Check2"));
     m_autoShield = new QCheckBox(QStringLiteral("自动屏蔽已抽"), central);
     m_autoShield->setObjectName(QStringLiteral("Check1"));
-    topRow->addWidget(m_privacy);
-    topRow->addWidget(m_autoHide);
-    topRow->addWidget(m_autoShield);
     connect(m_autoShield, &QCheckBox::toggled, &m_session, &DrawSession::setAutoShield);
     connect(m_privacy, &QCheckBox::toggled, &m_session, &DrawSession::setPrivacyProtection);
     connect(m_autoHide, &QCheckBox::toggled, this, &MainWindow::autoHideToggled);
-    mainLayout->addLayout(topRow);
 
     m_display = new DisplayPanel(m_session, central);
-    mainLayout->addWidget(m_display, 1);
+    connect(m_display, &DisplayPanel::displayResized, this, [this] {
+        m_layout.displayResized(MainLayout::toTwips(m_display->display()->width()));
+        placeDisplay();
+    });
 
-    // Buttons and range inputs under the display.
-    auto *buttonRow = new QHBoxLayout;
+    m_dragBar = new DragBar(central, [this](double dropY, double offset, bool onBar) { barDropped(dropY, offset, onBar); });
+    m_dragBar->setObjectName(QStringLiteral("Tuodong"));
+    m_dragBar->setAccessibleName(QStringLiteral("拖动调整滚动框高度"));
+
+    // The sources left of the box.
     m_importNames = new QPushButton(QStringLiteral("导入姓名"), central);
     m_importNames->setObjectName(QStringLiteral("cmdImportNames"));
     m_importNames->installEventFilter(this);
@@ -181,32 +245,32 @@ void MainWindow::buildControls()
     m_importQuestions->setObjectName(QStringLiteral("cmdImportQuestions"));
     // The question import window comes with the question bank.
     connect(m_importQuestions, &QPushButton::clicked, &m_session, &DrawSession::beginQuestionImport);
+    m_range = new RangePanel(m_session, central);
+
+    // The buttons under the box.
     m_start = new QPushButton(QStringLiteral("开始"), central);
     m_start->setObjectName(QStringLiteral("cmdGetRandomLine"));
     connect(m_start, &QPushButton::clicked, &m_session, &DrawSession::start);
     m_confirm = new QPushButton(QStringLiteral("确定"), central);
     m_confirm->setObjectName(QStringLiteral("Command2"));
     connect(m_confirm, &QPushButton::clicked, &m_session, &DrawSession::confirm);
-    buttonRow->addWidget(m_importNames);
-    buttonRow->addWidget(m_importQuestions);
     m_severalFilesFrame = new SeveralFilesFrame(m_context, m_session, central);
-    buttonRow->addWidget(m_severalFilesFrame->importButton());
-    buttonRow->addWidget(m_start, 1);
-    buttonRow->addWidget(m_confirm, 1);
-    m_range = new RangePanel(m_session, central);
-    buttonRow->addWidget(m_range);
-    mainLayout->addLayout(buttonRow);
+    m_toggle = new QPushButton(m_layout.toggleCaption(), central);
+    m_toggle->setObjectName(QStringLiteral("cmdup"));
+    connect(m_toggle, &QPushButton::clicked, this, &MainWindow::toggleLayout);
 
-    // Frames (batch or question) on the left, the lists on the right.
-    auto *bottomRow = new QHBoxLayout;
+    // The frames under the buttons: batch or question on the left, the lists on the right, the
+    // divider between them. The several-files frame `Frame6` takes the batch frame's place in its kind.
     m_batchFrame = new BatchFrame(m_context, m_session, central);
     m_questionFrame = new QuestionFrame(m_session, central);
-    bottomRow->addWidget(m_batchFrame, 3);
-    bottomRow->addWidget(m_questionFrame, 3);
-    bottomRow->addWidget(m_severalFilesFrame, 3);
     m_poolPanel = new PoolPanel(m_session, central);
-    bottomRow->addWidget(m_poolPanel, 1);
-    mainLayout->addLayout(bottomRow, 2);
+    m_divider = new QFrame(central);
+    m_divider->setObjectName(QStringLiteral("Line1"));
+    m_divider->setAccessibleName(QStringLiteral("分隔线"));
+    m_divider->setAutoFillBackground(true);
+    QPalette orange = m_divider->palette();
+    orange.setColor(QPalette::Window, QColor(255, 128, 0));
+    m_divider->setPalette(orange);
     // The batch function hides "隐私保护"; the winning-list function leaves it as it is.
     connect(m_batchFrame, &BatchFrame::functionChosen, this, [this](BatchFrame::Function function) {
         if (function == BatchFrame::Function::Batch)
@@ -223,6 +287,8 @@ void MainWindow::buildControls()
     // ticks "隐私保护".
     connect(m_promptSuppressed, &QLineEdit::textChanged, &m_session,
             [this](const QString &text) { m_session.setPrivacyPromptSuppressed(!text.isEmpty()); });
+
+    placeControls();
 }
 
 void MainWindow::buildMenus()
@@ -281,33 +347,78 @@ void MainWindow::buildMenus()
             action->setCheckable(true);
         action->setChecked(text == QStringLiteral("简洁模式"));
     }
+    // The two sizes of use are this window's own; the full-screen and floating modes belong to
+    // the presentation windows and are connected with them.
+    auto own = [this](QAction *action, auto slot) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    own(action(QStringLiteral("mnuSimpleMode")), &MainWindow::simpleMode);
+    own(action(QStringLiteral("mnuAdvancedMode")), &MainWindow::seniorMode);
+
     QMenu *boxSize = settings->addMenu(QStringLiteral("滚动框大小"));
-    item(boxSize, QStringLiteral("mnuWiderBox"), QStringLiteral("增加宽度"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    item(boxSize, QStringLiteral("mnuNarrowerBox"), QStringLiteral("减小宽度"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    item(boxSize, QStringLiteral("mnuNormalBox"), QStringLiteral("恢复正常宽度"));
+    own(item(boxSize, QStringLiteral("mnuWiderBox"), QStringLiteral("增加宽度")), [this] {
+        if (m_layout.widenBox())
+            relayout();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    own(item(boxSize, QStringLiteral("mnuNarrowerBox"), QStringLiteral("减小宽度")), [this] {
+        if (m_layout.narrowBox())
+            relayout();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    own(item(boxSize, QStringLiteral("mnuNormalBox"), QStringLiteral("恢复正常宽度")), [this] {
+        if (m_layout.resetBox())
+            relayout();
+    });
+
     QMenu *fonts = settings->addMenu(QStringLiteral("字体字号"));
     QMenu *displayFont = fonts->addMenu(QStringLiteral("滚动框"));
-    item(displayFont, QStringLiteral("mnuDisplayFontUp"), QStringLiteral("字号+5"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    item(displayFont, QStringLiteral("mnuDisplayFontDown"), QStringLiteral("字号-5"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    item(displayFont, QStringLiteral("mnuDisplayFontReset"), QStringLiteral("恢复原始字号"));
+    own(item(displayFont, QStringLiteral("mnuDisplayFontUp"), QStringLiteral("字号+5")), [this] {
+        if (m_layout.displayFontUp())
+            applyFonts();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    own(item(displayFont, QStringLiteral("mnuDisplayFontDown"), QStringLiteral("字号-5")), [this] {
+        if (m_layout.displayFontDown())
+            applyFonts();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    own(item(displayFont, QStringLiteral("mnuDisplayFontReset"), QStringLiteral("恢复原始字号")), [this] {
+        m_layout.displayFontReset();
+        applyFonts();
+    });
     QMenu *batchFont = fonts->addMenu(QStringLiteral("批量抽取框"));
-    item(batchFont, QStringLiteral("mnuBatchFontUp"), QStringLiteral("字号+5"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    item(batchFont, QStringLiteral("mnuBatchFontDown"), QStringLiteral("字号-5"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    item(batchFont, QStringLiteral("mnuBatchFontReset"), QStringLiteral("恢复原始字号"));
+    own(item(batchFont, QStringLiteral("mnuBatchFontUp"), QStringLiteral("字号+5")), [this] {
+        if (m_layout.batchFontUp())
+            applyFonts();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    own(item(batchFont, QStringLiteral("mnuBatchFontDown"), QStringLiteral("字号-5")), [this] {
+        if (m_layout.batchFontDown())
+            applyFonts();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    own(item(batchFont, QStringLiteral("mnuBatchFontReset"), QStringLiteral("恢复原始字号")), [this] {
+        m_layout.batchFontReset();
+        applyFonts();
+    });
+
     QMenu *align = settings->addMenu(QStringLiteral("文字对齐"));
-    QAction *centre = item(align, QStringLiteral("mnuAlignCentre"), QStringLiteral("居中"));
-    QAction *left = item(align, QStringLiteral("mnuAlignLeft"), QStringLiteral("左对齐"));
-    for (QAction *action : {centre, left})
+    m_centreAction = item(align, QStringLiteral("mnuAlignCentre"), QStringLiteral("居中"));
+    m_leftAction = item(align, QStringLiteral("mnuAlignLeft"), QStringLiteral("左对齐"));
+    for (QAction *action : {m_centreAction, m_leftAction})
         action->setCheckable(true);
-    centre->setChecked(true);
-    // While "居中" is marked the rolling display stays centred in its box, whatever it shows.
-    connect(centre, &QAction::toggled, m_display, &DisplayPanel::setCentred);
-    m_display->setCentred(centre->isChecked());
+    m_centreAction->setChecked(true);
+    // Choosing an item marks it (a second choice of a marked item keeps the mark); an older
+    // project may set the mark of "居中" alone, without moving the display.
+    own(m_centreAction, [this] {
+        m_centreAction->setChecked(true);
+        m_leftAction->setChecked(false);
+        m_layout.alignCentre(MainLayout::toTwips(m_display->display()->width()));
+        placeDisplay();
+    });
+    own(m_leftAction, [this] {
+        m_leftAction->setChecked(true);
+        m_centreAction->setChecked(false);
+        m_layout.alignLeft();
+        placeDisplay();
+    });
 
     barItem(QStringLiteral("mnuHelp"), QStringLiteral("操作说明(&H)"));
 
@@ -482,7 +593,208 @@ void MainWindow::setLogo(const QImage &image)
     m_logo->setPixmap(QPixmap::fromImage(image));
 }
 
+// --- Layout and view modes -----------------------------------------------------------------
+
+void MainWindow::simpleMode()
+{
+    setLayoutCaption(MainLayout::kCompactCaption);
+    showCompact(MainLayout::kCompactWidth);
+    setModeMarks(QStringLiteral("mnuSimpleMode"));
+}
+
+void MainWindow::seniorMode()
+{
+    setLayoutCaption(MainLayout::kExtendedCaption);
+    showExtended();
+    setModeMarks(QStringLiteral("mnuAdvancedMode"));
+}
+
+void MainWindow::toggleLayout()
+{
+    if (m_layout.toggleCaption() == MainLayout::kCompactCaption) {
+        seniorMode();
+        return;
+    }
+    // Back from the button, the strip is a little wider than from the menu.
+    setLayoutCaption(MainLayout::kCompactCaption);
+    showCompact(MainLayout::kToggleCompactWidth);
+    setModeMarks(QStringLiteral("mnuSimpleMode"));
+}
+
+void MainWindow::showCompact(double widthTwips)
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    // The sizes are the outer window's, title bar and borders included.
+    const QSize frame = frameGeometry().size() - size();
+    resize(MainLayout::toPixels(widthTwips) - frame.width(),
+           MainLayout::toPixels(MainLayout::kCompactHeight) - frame.height());
+}
+
+void MainWindow::showExtended()
+{
+    if (isVisible())
+        showMaximized();
+    else
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+}
+
+void MainWindow::setLayoutCaption(const QString &caption)
+{
+    m_layout.setToggleCaption(caption);
+    m_toggle->setText(caption);
+}
+
+void MainWindow::setBatchResultFontSize(double points)
+{
+    m_layout.setBatchResultPoints(points);
+    applyFonts();
+}
+
+void MainWindow::setCentreMark(bool marked)
+{
+    m_centreAction->setChecked(marked);
+    m_layout.markCentred(marked);
+}
+
+void MainWindow::setModeMarks(const QString &marked)
+{
+    for (const char *name : {"mnuSimpleMode", "mnuAdvancedMode", "mnuFullScreenMode"}) {
+        if (QAction *item = action(QString::fromLatin1(name)))
+            item->setChecked(marked == QLatin1String(name));
+    }
+}
+
+MainLayout::Measures MainWindow::measures() const
+{
+    MainLayout::Measures measures;
+    measures.displayWidth = MainLayout::toTwips(m_display->display()->width());
+    measures.shieldCheckWidth = twipWidth(m_autoShield);
+    measures.hideCheckWidth = twipWidth(m_autoHide);
+    measures.privacyCheckWidth = twipWidth(m_privacy);
+    return measures;
+}
+
+void MainWindow::relayout()
+{
+    const QSize outer = frameGeometry().size();
+    m_layout.arrange(MainLayout::toTwips(outer.width()), MainLayout::toTwips(outer.height()),
+                     windowStateOf(windowState()), measures());
+    placeControls();
+}
+
+void MainWindow::placeControls()
+{
+    // The kinds and the logo along the top left; the sources in the column left of the box.
+    int left = MainLayout::toPixels(120);
+    const int topRow = MainLayout::toPixels(120);
+    for (QRadioButton *kind :
+         {m_numberKind, m_textKind, m_questionKind, m_prizeKind, m_multiTextKind, m_severalFilesKind}) {
+        kind->setGeometry(QRect(QPoint(left, topRow), kind->sizeHint()));
+        left += kind->sizeHint().width() + MainLayout::toPixels(120);
+    }
+    m_logo->move(MainLayout::toPixels(120), MainLayout::toPixels(600));
+    const int column = MainLayout::toPixels(2880);
+    m_importNames->setGeometry(MainLayout::toPixels(120), MainLayout::toPixels(1320), column, MainLayout::toPixels(375));
+    m_importQuestions->setGeometry(m_importNames->geometry());
+    m_severalFilesFrame->importButton()->setGeometry(m_importNames->geometry());
+    m_range->setGeometry(0, MainLayout::toPixels(1800), MainLayout::toPixels(3120), m_range->sizeHint().height());
+
+    const std::pair<QCheckBox *, double> checks[] = {
+        {m_autoShield, m_layout.shieldCheckLeft()},
+        {m_autoHide, m_layout.hideCheckLeft()},
+        {m_privacy, m_layout.privacyCheckLeft()},
+    };
+    for (const auto &[check, checkLeft] : checks)
+        check->setGeometry(QRect(QPoint(MainLayout::toPixels(checkLeft), topRow), check->sizeHint()));
+
+    m_display->setGeometry(pixels(m_layout.box()));
+    placeDisplay();
+    m_dragBar->setGeometry(pixels(m_layout.dragBar()));
+    m_dragBar->raise();
+    m_start->setGeometry(pixels(m_layout.start()));
+    m_confirm->setGeometry(pixels(m_layout.confirm()));
+    m_toggle->setGeometry(pixels(m_layout.toggle()));
+    m_toggle->setText(m_layout.toggleCaption());
+
+    m_poolPanel->setGeometry(pixels(m_layout.listFrame()));
+    m_batchFrame->setGeometry(pixels(m_layout.batchFrame()));
+    m_questionFrame->setGeometry(pixels(m_layout.questionFrame()));
+    m_severalFilesFrame->setGeometry(pixels(m_layout.multiFileFrame()));
+    constexpr int dividerWidth = 4;
+    const int dividerTop = MainLayout::toPixels(m_layout.dividerTop());
+    m_divider->setGeometry(MainLayout::toPixels(m_layout.dividerX()) - dividerWidth / 2, dividerTop, dividerWidth,
+                           qMax(0, MainLayout::toPixels(m_layout.dividerBottom()) - dividerTop));
+}
+
+void MainWindow::placeDisplay()
+{
+    const MainLayout::Rect &box = m_layout.box();
+    const MainLayout::Rect &display = m_layout.display();
+    m_display->display()->move(MainLayout::toPixels(display.left - box.left), MainLayout::toPixels(display.top - box.top));
+    MainLayout::Rect question = m_layout.questionText();
+    question.left -= box.left;
+    question.top -= box.top;
+    m_display->questionText()->setGeometry(pixels(question));
+}
+
+void MainWindow::applyFonts()
+{
+    QLabel *label = m_display->display();
+    QFont displayFont = label->font();
+    displayFont.setPointSizeF(m_layout.displayPoints());
+    label->setFont(displayFont);
+    label->adjustSize();
+    m_layout.displayResized(MainLayout::toTwips(label->width()));
+    placeDisplay();
+
+    const std::pair<const char *, double> boxes[] = {
+        {"Text2", m_layout.batchResultPoints()},
+        {"Text9", m_layout.awardResultPoints()},
+    };
+    for (const auto &[name, points] : boxes) {
+        if (auto *box = m_batchFrame->findChild<QWidget *>(QString::fromLatin1(name))) {
+            QFont font = box->font();
+            font.setPointSizeF(points);
+            box->setFont(font);
+        }
+    }
+}
+
+void MainWindow::barDropped(double dropY, double offset, bool onBar)
+{
+    if (m_layout.dropBar(dropY, offset, onBar))
+        relayout();
+    else
+        m_dragBar->setGeometry(pixels(m_layout.dragBar()));
+}
+
 // --- Events ---------------------------------------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    relayout();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_stripFitted || windowState() != Qt::WindowNoState)
+        return;
+    m_stripFitted = true;
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isEmpty())
+        resize(width(), MainLayout::toPixels(MainLayout::kCompactHeight) - frame.height());
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The layout button's caption follows the window state.
+    if (event->type() == QEvent::WindowStateChange)
+        relayout();
+}
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainLayout.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -11,6 +13,7 @@ class PoolPanel;
 class ProtectWindow;
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +49,29 @@ public:
     // The clock title's period (one second); tests shorten it.
     void setClockInterval(int milliseconds);
 
+    // --- Layout and view modes ---
+    const MainLayout &layoutState() const { return m_layout; }
+    // "简洁模式", "高级模式" and the layout button "高级>>" / "<<简洁".
+    void simpleMode();
+    void seniorMode();
+    void toggleLayout();
+    // The compact strip at a width in twips (a project's 13845, the button's 14295), or maximised.
+    // Neither touches the view-mode marks.
+    void showCompact(double widthTwips);
+    void showExtended();
+    // The layout button's caption: what a project's `Smode` records, and what an older project sets.
+    QString layoutCaption() const { return m_layout.toggleCaption(); }
+    void setLayoutCaption(const QString &caption);
+    // An older project's font size of the batch result box.
+    void setBatchResultFontSize(double points);
+    // An older project's mark of "居中": only the mark, the display stays where it is until the
+    // next roll step or font step centres it.
+    void setCentreMark(bool marked);
+    // Sets the marks of "简洁模式", "高级模式" and "全屏模式": only `marked` (an object name) on.
+    void setModeMarks(const QString &marked);
+    // The layout routine, on every resize and after each change of the box height.
+    void relayout();
+
 signals:
     // Any mouse button pressed on "导入姓名".
     void nameImportRequested();
@@ -55,6 +81,9 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -73,9 +102,18 @@ private:
     void refreshClockTitle();
     void setKeyboardHandling(bool on);
 
+    void placeControls();
+    void placeDisplay();
+    void applyFonts();
+    MainLayout::Measures measures() const;
+    void barDropped(double dropY, double offset, bool onBar);
+
     AppContext &m_context;
     DrawSession &m_session;
     bool m_keyboardHandling = false;
+    MainLayout m_layout;
+    // The strip's height is the outer window's; the frame is known once the window shows.
+    bool m_stripFitted = false;
 
     QTimer m_clockTimer{this};
     QTimer m_autoHideTimer{this};
@@ -95,6 +133,9 @@ private:
     DisplayPanel *m_display = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_confirm = nullptr;
+    QPushButton *m_toggle = nullptr;
+    QWidget *m_dragBar = nullptr;
+    QFrame *m_divider = nullptr;
     QPushButton *m_importNames = nullptr;
     QPushButton *m_importQuestions = nullptr;
     RangePanel *m_range = nullptr;
@@ -112,5 +153,7 @@ private:
     QLineEdit *m_titleText = nullptr;
 
     QAction *m_lockAction = nullptr;
+    QAction *m_centreAction = nullptr;
+    QAction *m_leftAction = nullptr;
     QAction *m_accountAction = nullptr;
 };
