@@ -17,6 +17,10 @@ if(VELMORA_SANITIZE)
     target_compile_options(velmora_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     if(VELMORA_FUZZ)
         target_compile_options(velmora_common INTERFACE -fsanitize=fuzzer-no-link)
+    else()
+        # Light optimisation: the checked build compiles in about half the time it takes at -O3,
+        # and the reports keep their inlined frames.
+        target_compile_options(velmora_common INTERFACE -O1)
     endif()
     target_link_options(velmora_common INTERFACE -fsanitize=address,undefined)
 endif()

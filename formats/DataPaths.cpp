@@ -1,4 +1,5 @@
 #include "DataPaths.h"
+#include "DataFolderChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,10 +15,10 @@ DataPaths::DataPaths(const QString &dataDir)
 
 QString DataPaths::defaultDataDir()
 {
-    return defaultDataDir(QCoreApplication::applicationDirPath());
+    return DataFolderChoice::forProgramFolder(QCoreApplication::applicationDirPath());
 }
 
-QString DataPaths::defaultDataDir(const QString &programDir)
+QString DataFolderChoice::forProgramFolder(const QString &programDir)
 {
     const QString folder = QDir::cleanPath(QDir(programDir).absolutePath());
     const bool systemFolder = folder == u"/usr" || folder.startsWith(QStringLiteral("/usr/"));

@@ -11,10 +11,6 @@ public:
 
     // The program's folder when writable, else the per-user data location.
     static QString defaultDataDir();
-    // The same for a program in `programDir`. A folder of the installed system (under /usr) is
-    // never taken, even when it is writable (an administrator's run): its files belong to the
-    // package manager.
-    static QString defaultDataDir(const QString &programDir);
 
     const QString &dataDir() const { return m_dataDir; }
     QString settingsFile() const;  // "qelvo.cgj"

@@ -1,11 +1,11 @@
-#include "DataPaths.h"
+#include "DataFolderChoice.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestDataPaths : public QObject
+class TestDataFolderChoice : public QObject
 {
     Q_OBJECT
 
@@ -18,13 +18,13 @@ private:
     QTemporaryDir m_portable;
 };
 
-void TestDataPaths::initTestCase()
+void TestDataFolderChoice::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_portable.isValid());
 }
 
-void TestDataPaths::dataFolderFollowsTheProgramFolder_data()
+void TestDataFolderChoice::dataFolderFollowsTheProgramFolder_data()
 {
     QTest::addColumn<QString>("programDir");
     QTest::addColumn<bool>("beside");
@@ -36,17 +36,17 @@ void TestDataPaths::dataFolderFollowsTheProgramFolder_data()
     QTest::addRow("installed program, other prefix") << QStringLiteral("/usr/local/bin") << false;
 }
 
-void TestDataPaths::dataFolderFollowsTheProgramFolder()
+void TestDataFolderChoice::dataFolderFollowsTheProgramFolder()
 {
     QFETCH(QString, programDir);
     QFETCH(bool, beside);
     const QString expected =
         beside ? programDir : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCOMPARE(DataPaths::defaultDataDir(programDir), expected);
+    QCOMPARE(DataFolderChoice::forProgramFolder(programDir), expected);
     // The probe leaves nothing behind.
     if (beside)
         QCOMPARE(QDir(programDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestDataPaths)
-#include "tst_datapaths.moc"
+QTEST_GUILESS_MAIN(TestDataFolderChoice)
+#include "tst_datafolderchoice.moc"
