@@ -92,7 +92,8 @@ RollCost measureRoll(const std::function<void()> &begin, const std::function<voi
     begin();
     QTimer::singleShot(rollSeconds * 1000, Qt::PreciseTimer, [&end] {
         end();
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() asks every window to close first, and the main window may refuse.
+        QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
     const bench::Usage after = bench::Usage::now();

@@ -91,14 +91,18 @@ void BM_ShieldByHand(benchmark::State &state)
     bench::CpuTimer timer;
     qint64 nanoseconds = 0;
     int rounds = 0;
+    qint64 beforeRepaint = 0;
     for (auto _ : state) {
         timer.start();
         session.shieldAt((rounds * 7919) % session.pool().candidates().count());
+        beforeRepaint += timer.nsecsElapsed();
         bench::Program::settle();
         nanoseconds += timer.nsecsElapsed();
         ++rounds;
     }
     report(state, double(nanoseconds) / 1e6 / rounds, yardstickRemoval(millionEntries, 50));
+    // The move itself and the views' notices, before any layout or repaint ran.
+    state.counters["until_repaint_ms"] = double(beforeRepaint) / 1e6 / rounds;
 }
 BENCHMARK(BM_ShieldByHand)->Arg(int(Pool::Names))->Arg(int(Pool::Range))->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -150,7 +154,7 @@ void BM_HandOverNames(benchmark::State &state)
     }
     report(state, double(nanoseconds) / 1e6 / rounds, double(yardstick) / 1e6 / rounds);
 }
-BENCHMARK(BM_HandOverNames)->Arg(30'000)->Arg(millionEntries)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOverNames)->Arg(30'000)->Arg(millionEntries)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv)
