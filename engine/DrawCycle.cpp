@@ -8,14 +8,14 @@ DrawCycle::DrawCycle(DrawPool &pool, RandomSource &random, QObject *parent)
     , m_pool(pool)
     , m_random(random)
 {
-    for (QTimer *timer : {&m_rollTimer, &m_timedStepTimer}) {
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(stepMilliseconds);
-    }
+    // A child, so views and tests find the pace by name.
+    m_rollTimer.setParent(this);
+    m_rollTimer.setObjectName(QStringLiteral("rollTimer"));
+    m_rollTimer.setTimerType(Qt::PreciseTimer);
+    m_rollTimer.setInterval(m_frameMilliseconds);
     m_timedEndTimer.setSingleShot(true);
     m_timedEndTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_rollTimer, &QTimer::timeout, this, &DrawCycle::step);
-    connect(&m_timedStepTimer, &QTimer::timeout, this, &DrawCycle::step);
+    connect(&m_rollTimer, &QTimer::timeout, this, &DrawCycle::frameTick);
     connect(&m_timedEndTimer, &QTimer::timeout, this, &DrawCycle::endTimedRoll);
 
     EntryListModel &candidates = m_pool.candidates();
@@ -42,9 +42,40 @@ bool DrawCycle::start()
         return false;
     }
     setButtons(false, true);
-    step();
-    m_rollTimer.start();
+    firstPick();
     return true;
+}
+
+void DrawCycle::setFrameInterval(int milliseconds)
+{
+    m_frameMilliseconds = qBound(4, milliseconds, 100);
+    m_rollTimer.setInterval(m_frameMilliseconds);
+}
+
+void DrawCycle::setFrameClock(const FrameClock *clock)
+{
+    m_frameClock = clock ? clock : &m_ownClock;
+}
+
+void DrawCycle::firstPick()
+{
+    step();
+    m_nextPickDue = m_frameClock->milliseconds() + m_frameMilliseconds;
+    m_rollTimer.start();
+}
+
+void DrawCycle::frameTick()
+{
+    const qint64 now = m_frameClock->milliseconds();
+    // The timer and the clock count whole milliseconds from different instants: one of slack
+    // keeps a tick that is on time from looking a hair early.
+    if (now + 1 < m_nextPickDue)
+        return;
+    m_nextPickDue += m_frameMilliseconds;
+    // After a stall the pace starts afresh rather than catching up with a burst of picks.
+    if (m_nextPickDue <= now)
+        m_nextPickDue = now + m_frameMilliseconds;
+    step();
 }
 
 DrawCycle::Result DrawCycle::confirm()
@@ -53,7 +84,7 @@ DrawCycle::Result DrawCycle::confirm()
     if (m_startEnabled || !m_confirmEnabled)
         return result;
 
-    const bool interrupted = !m_rollTimer.isActive();
+    const bool interrupted = !rolling();
     m_rollTimer.stop();
     setButtons(true, false);
     if (interrupted)
@@ -117,7 +148,6 @@ void DrawCycle::enterIdle()
 void DrawCycle::stopRolling()
 {
     m_rollTimer.stop();
-    m_timedStepTimer.stop();
     m_timedEndTimer.stop();
     m_timedRunning = false;
 }
@@ -137,8 +167,7 @@ void DrawCycle::startTimedRoll(int milliseconds)
     m_rollTimer.stop();
     setButtons(false, false);
     m_timedRunning = true;
-    step();
-    m_timedStepTimer.start();
+    firstPick();
     m_timedEndTimer.start(qMax(0, milliseconds));
 }
 
@@ -153,7 +182,7 @@ void DrawCycle::setButtons(bool startEnabled, bool confirmEnabled)
 
 void DrawCycle::endTimedRoll()
 {
-    m_timedStepTimer.stop();
+    m_rollTimer.stop();
     m_timedRunning = false;
     if (m_random.keyed())
         takeKeyedPick();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameClock.h"
 #include "Masking.h"
 
 #include <QObject>
@@ -10,7 +11,9 @@ class DrawPool;
 class RandomSource;
 
 // The single draw cycle of the main window: idle, rolling and fixed, told apart by whether
-// "开始" and "确定" may be pressed. Every roll step is one uniform pick from the candidates.
+// "开始" and "确定" may be pressed. Every roll step is one uniform pick from the candidates,
+// made once a display frame: a faster pick would never be seen, and the entry fixed is always
+// the one the operator saw last.
 // The cycle follows the entry the last step showed, not its position, so edits of the lists
 // during a roll never make Confirm take another entry.
 class DrawCycle : public QObject
@@ -27,14 +30,14 @@ public:
         QString entry;        // the candidate entry behind the display (unmasked)
     };
 
-    // The roll step's period: the highest rate of the GUI timers.
-    static constexpr int stepMilliseconds = 1;
+    // The roll's pace: one pick per frame of a 60 Hz screen unless the views set their screen's.
+    static constexpr int defaultFrameMilliseconds = 16;
 
     DrawCycle(DrawPool &pool, RandomSource &random, QObject *parent = nullptr);
 
     bool startEnabled() const { return m_startEnabled; }
     bool confirmEnabled() const { return m_confirmEnabled; }
-    bool rolling() const { return m_rollTimer.isActive(); }
+    bool rolling() const { return m_rollTimer.isActive() && !m_timedRunning; }
     bool timedRollRunning() const { return m_timedRunning; }
 
     void setAutoShield(bool on) { m_autoShield = on; }
@@ -44,6 +47,15 @@ public:
 
     const QString &display() const { return m_display; }
     void setDisplay(const QString &text);
+    // One pick per `milliseconds` (clamped to 4..100): the refresh period of the screen shown on.
+    void setFrameInterval(int milliseconds);
+    int frameInterval() const { return m_frameMilliseconds; }
+    // Replaces the time the pace is measured by (tests); the cycle does not own it.
+    void setFrameClock(const FrameClock *clock);
+    // The roll timer's tick: picks when a frame has passed since the last pick, so ticks that
+    // come early or bunched after a stall never show two picks in one frame.
+    void frameTick();
+
     // Grows with every change of the display, so a view can repaint only when needed.
     quint64 displaySerial() const { return m_displaySerial; }
     // 1-based position of the entry last shown by a roll step; 0 once it left the candidates.
@@ -78,6 +90,7 @@ signals:
 
 private:
     void setButtons(bool startEnabled, bool confirmEnabled);
+    void firstPick();
     void endTimedRoll();
     void trackRemoval(int first, int last);
     void trackInsertion(int first, int last);
@@ -86,9 +99,12 @@ private:
     DrawPool &m_pool;
     RandomSource &m_random;
     PrivacyMask m_mask;
-    QTimer m_rollTimer{this};
-    QTimer m_timedStepTimer{this};
+    FrameClock m_ownClock;
+    const FrameClock *m_frameClock = &m_ownClock;
+    QTimer m_rollTimer{this}; // ticks the ordinary roll and the timed roll alike
     QTimer m_timedEndTimer{this};
+    int m_frameMilliseconds = defaultFrameMilliseconds;
+    qint64 m_nextPickDue = 0;
     QString m_display = QStringLiteral("------");
     quint64 m_displaySerial = 0;
     int m_pickRow = -1;

@@ -1,5 +1,7 @@
 #include "DrawPool.h"
 
+#include <algorithm>
+
 EntryListModel::EntryListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -15,43 +17,134 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
-        return m_entries.at(index.row());
+        return at(index.row());
     return {};
+}
+
+std::pair<int, int> EntryListModel::locate(int row) const
+{
+    const auto end = std::upper_bound(m_ends.begin(), m_ends.end(), row);
+    const int run = int(end - m_ends.begin());
+    return {run, run == 0 ? row : row - m_ends[run - 1]};
+}
+
+void EntryListModel::recount()
+{
+    m_ends.resize(m_runs.size());
+    int total = 0;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        total += m_runs[i].size();
+        m_ends[i] = total;
+    }
+    m_count = total;
+}
+
+QString EntryListModel::at(int row) const
+{
+    Q_ASSERT(row >= 0 && row < m_count);
+    const auto [run, offset] = locate(row);
+    const Run &r = m_runs[run];
+    return r.isRange ? QString::number(r.start + qint64(offset) * r.step) : r.texts.at(offset);
+}
+
+QStringList EntryListModel::entries() const
+{
+    if (m_runs.size() == 1 && !m_runs.front().isRange)
+        return m_runs.front().texts;
+    QStringList all;
+    all.reserve(m_count);
+    for (const Run &r : m_runs) {
+        if (!r.isRange) {
+            all.append(r.texts);
+            continue;
+        }
+        qint64 value = r.start;
+        for (int i = 0; i < r.rangeCount; ++i, value += r.step)
+            all.append(QString::number(value));
+    }
+    return all;
 }
 
 void EntryListModel::append(const QString &entry)
 {
-    const int row = count();
-    beginInsertRows(QModelIndex(), row, row);
-    m_entries.append(entry);
+    beginInsertRows(QModelIndex(), m_count, m_count);
+    if (m_runs.empty() || m_runs.back().isRange)
+        m_runs.push_back(Run{});
+    m_runs.back().texts.append(entry);
+    recount();
     endInsertRows();
 }
 
-void EntryListModel::append(const QStringList &entries)
+void EntryListModel::append(QStringList entries)
 {
     if (entries.isEmpty())
         return;
-    const int first = count();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(entries.size()) - 1);
-    m_entries.append(entries);
+    beginInsertRows(QModelIndex(), m_count, m_count + int(entries.size()) - 1);
+    if (m_runs.empty() || m_runs.back().isRange)
+        m_runs.push_back(Run{std::move(entries)});
+    else
+        m_runs.back().texts.append(std::move(entries));
+    recount();
     endInsertRows();
+}
+
+void EntryListModel::replace(QStringList entries)
+{
+    if (m_runs.empty() && entries.isEmpty())
+        return;
+    beginResetModel();
+    m_runs.clear();
+    if (!entries.isEmpty())
+        m_runs.push_back(Run{std::move(entries)});
+    recount();
+    endResetModel();
+}
+
+void EntryListModel::replaceWithRange(qint64 start, qint64 step, int count)
+{
+    if (m_runs.empty() && count <= 0)
+        return;
+    beginResetModel();
+    m_runs.clear();
+    if (count > 0)
+        m_runs.push_back(Run{{}, start, step, count, true});
+    recount();
+    endResetModel();
 }
 
 QString EntryListModel::takeAt(int row)
 {
     beginRemoveRows(QModelIndex(), row, row);
-    QString entry = m_entries.takeAt(row);
+    const auto [run, offset] = locate(row);
+    Run &r = m_runs[run];
+    QString entry;
+    if (!r.isRange) {
+        entry = r.texts.takeAt(offset);
+    } else {
+        const qint64 value = r.start + qint64(offset) * r.step;
+        entry = QString::number(value);
+        if (offset == 0) {
+            r.start += r.step;
+            --r.rangeCount;
+        } else if (offset == r.rangeCount - 1) {
+            --r.rangeCount;
+        } else {
+            // The entry splits the range: what follows it becomes a run of its own.
+            Run rest{{}, value + r.step, r.step, r.rangeCount - offset - 1, true};
+            r.rangeCount = offset;
+            m_runs.insert(m_runs.begin() + run + 1, std::move(rest));
+        }
+    }
+    if (m_runs[run].size() == 0)
+        m_runs.erase(m_runs.begin() + run);
+    recount();
     endRemoveRows();
     return entry;
 }
 
 void EntryListModel::clear()
 {
-    if (m_entries.isEmpty())
-        return;
-    beginResetModel();
-    m_entries.clear();
-    endResetModel();
+    replace({});
 }
 
 DrawPool::DrawPool(QObject *parent)
@@ -64,9 +157,21 @@ void DrawPool::appendCandidate(const QString &entry)
     m_candidates.append(entry);
 }
 
-void DrawPool::appendCandidates(const QStringList &entries)
+void DrawPool::appendCandidates(QStringList entries)
 {
-    m_candidates.append(entries);
+    m_candidates.append(std::move(entries));
+}
+
+void DrawPool::replace(QStringList candidates, QStringList shields)
+{
+    m_candidates.replace(std::move(candidates));
+    m_shields.replace(std::move(shields));
+}
+
+void DrawPool::replaceWithRange(qint64 start, qint64 step, int count)
+{
+    m_candidates.replaceWithRange(start, step, count);
+    m_shields.clear();
 }
 
 void DrawPool::clear()
@@ -95,7 +200,7 @@ void DrawPool::restoreAll()
 {
     if (m_shields.isEmpty())
         return;
-    const QStringList shielded = m_shields.entries();
+    QStringList shielded = m_shields.entries();
     m_shields.clear();
-    m_candidates.append(shielded);
+    m_candidates.append(std::move(shielded));
 }

@@ -213,6 +213,11 @@ void DrawSession::setFlashInterval(int milliseconds)
     m_flashTimer.setInterval(qMax(1, milliseconds));
 }
 
+void DrawSession::setFrameInterval(int milliseconds)
+{
+    m_cycle->setFrameInterval(milliseconds);
+}
+
 void DrawSession::endRoll()
 {
     const bool wasRolling = m_cycle->rolling() || m_cycle->timedRollRunning();
@@ -284,8 +289,7 @@ NumberRange::Error DrawSession::loadRange()
     case NumberRange::Error::None:
         break;
     }
-    m_pool.clear();
-    m_pool.appendCandidates(range.entries);
+    m_pool.replaceWithRange(range.start, range.step, range.count);
     endRoll();
     m_cycle->enterIdle();
     m_flashTimer.stop();
@@ -297,8 +301,7 @@ void DrawSession::loadNames(const QStringList &names, const QString &source)
 {
     if (m_unattended)
         return;
-    m_pool.clear();
-    m_pool.appendCandidates(names);
+    m_pool.replace(names);
     setNameSource(source);
     endRoll();
     m_cycle->enterIdle();
@@ -336,7 +339,7 @@ void DrawSession::loadQuestions(const QStringList &records, const QString &sourc
     for (const QString &record : records)
         numbers.append(record.section(u'~', 0, 0));
     m_questionRecords.append(records);
-    m_pool.appendCandidates(numbers);
+    m_pool.appendCandidates(std::move(numbers));
     endRoll();
     m_cycle->enterIdle();
     m_cycle->setDisplay(kIdleDisplay);
@@ -532,9 +535,7 @@ bool DrawSession::apply(const Snapshot &s)
         m_kind = s.kind;
         emit kindChanged(m_kind);
     }
-    m_pool.clear();
-    m_pool.appendCandidates(s.candidates);
-    m_pool.shields().append(s.shields);
+    m_pool.replace(s.candidates, s.shields);
     m_questionRecords = s.questionRecords;
     setNameSource(s.nameSource);
     setQuestionSource(s.questionSource);

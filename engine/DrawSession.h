@@ -148,6 +148,8 @@ public:
     // The candidate-list lock: the lists cannot be edited by hand; drawing goes on.
     void setLocked(bool locked);
     void setFlashInterval(int milliseconds);
+    // The roll picks once per frame of the screen it is shown on.
+    void setFrameInterval(int milliseconds);
 
     // --- UnattendedDraw: the batch and winning-list runs ---
     void pressStart() override;

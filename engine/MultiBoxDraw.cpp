@@ -75,8 +75,7 @@ MultiBoxDraw::MultiBoxDraw(RandomSource &random, const HistoryLog &history, QObj
 
 void MultiBoxDraw::importNames(const QStringList &names, const QString &source)
 {
-    m_pool.clear();
-    m_pool.appendCandidates(names);
+    m_pool.replace(names);
     m_source = source;
 }
 

@@ -36,9 +36,7 @@ QList<MultiBoxDraw::Error> restore(MultiBoxDraw &draw, const MultiBoxState &stat
     draw.setFieldText(Field::DrawCount, state.m5);
     const QList<MultiBoxDraw::Error> refused = draw.applyAll();
     DrawPool &pool = draw.pool();
-    pool.clear();
-    pool.appendCandidates(state.mhouxuan);
-    pool.shields().append(state.mpingbi);
+    pool.replace(state.mhouxuan, state.mpingbi);
     return refused;
 }
 

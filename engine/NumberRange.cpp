@@ -58,11 +58,19 @@ Result build(qint64 start, qint64 end, qint64 step)
         result.error = Error::TooMany;
         return result;
     }
-    result.entries.reserve(count);
-    qint64 value = start;
-    for (qint64 i = 0; i < count; ++i, value += step)
-        result.entries.append(QString::number(value));
+    result.start = start;
+    result.step = step;
+    result.count = int(count);
     return result;
+}
+
+QStringList Result::entries() const
+{
+    QStringList all;
+    all.reserve(count);
+    for (int i = 0; i < count; ++i)
+        all.append(at(i));
+    return all;
 }
 
 Result build(const QString &start, const QString &end, const QString &step)

@@ -17,10 +17,17 @@ enum class Error
     TooMany,
 };
 
+// The range as arithmetic: `count` numbers start, start + step, ... Nothing is written out
+// until asked for, so a million-number range stays a few bytes.
 struct Result
 {
     Error error = Error::None;
-    QStringList entries;
+    qint64 start = 0;
+    qint64 step = 1;
+    int count = 0;
+
+    QString at(int i) const { return QString::number(start + qint64(i) * step); }
+    QStringList entries() const;
 };
 
 // The key filter of the start and end fields: true for digits 0 to 9, Backspace and keys that

@@ -67,8 +67,7 @@ PrizeDraw::PrizeDraw(const PrizeFolder &folder, RandomSource &random, const Hist
 
 void PrizeDraw::setEntries(const QStringList &entries)
 {
-    m_prizes.clear();
-    m_prizes.append(entries);
+    m_prizes.replace(entries);
 }
 
 void PrizeDraw::setFileName(const QString &name)

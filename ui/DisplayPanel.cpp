@@ -1,16 +1,13 @@
 #include "DisplayPanel.h"
 
 #include "BgrColor.h"
+#include "CachedTextLabel.h"
 #include "DrawSession.h"
 
-#include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTextEdit>
-
-namespace {
-// The display need not repaint faster than a screen refreshes.
-constexpr int refreshMilliseconds = 16;
-} // namespace
+#include <QWindow>
 
 DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     : QFrame(parent)
@@ -20,7 +17,7 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     setAccessibleName(QStringLiteral("滚动框"));
     setFrameShape(QFrame::NoFrame);
 
-    m_display = new QLabel(session.display(), this);
+    m_display = new CachedTextLabel(session.display(), this);
     m_display->setObjectName(QStringLiteral("Label1"));
     // Its name is the text it shows, so assistive technology reads out the draw itself.
     m_display->setAccessibleDescription(QStringLiteral("滚动显示"));
@@ -42,15 +39,10 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     m_question->setAcceptRichText(false);
     m_question->hide();
 
-    m_throttle.setSingleShot(true);
-    connect(&m_throttle, &QTimer::timeout, this, &DisplayPanel::refresh);
-    m_sincePaint.start();
-
-    connect(&session, &DrawSession::displayChanged, this, &DisplayPanel::displayChanged);
-    // Whenever the roll stops, the label shows at once what it stopped on.
-    connect(&session, &DrawSession::buttonsChanged, this, &DisplayPanel::refresh);
-    connect(&session, &DrawSession::rollStopped, this, &DisplayPanel::refresh);
+    connect(&session, &DrawSession::displayChanged, this, &DisplayPanel::refresh);
+    // The position follows the pool, too: Confirm may move the shown entry out of the list.
     connect(&session, &DrawSession::resultFixed, this, &DisplayPanel::refresh);
+    connect(&session, &DrawSession::rollStopped, this, &DisplayPanel::refresh);
     connect(&session, &DrawSession::timedRollFinished, this, &DisplayPanel::refresh);
     connect(&session, &DrawSession::displayColorChanged, this, &DisplayPanel::applyColor);
     connect(&session, &DrawSession::questionChanged, this, &DisplayPanel::applyQuestion);
@@ -58,21 +50,8 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     applyQuestion();
 }
 
-void DisplayPanel::displayChanged()
-{
-    const bool picking = m_session.cycle().rolling() || m_session.timedRollRunning();
-    if (!picking || m_sincePaint.elapsed() >= refreshMilliseconds) {
-        refresh();
-        return;
-    }
-    if (!m_throttle.isActive())
-        m_throttle.start(refreshMilliseconds - int(m_sincePaint.elapsed()));
-}
-
 void DisplayPanel::refresh()
 {
-    m_throttle.stop();
-    m_sincePaint.restart();
     if (m_display->text() != m_session.display()) {
         m_display->setText(m_session.display());
         m_display->adjustSize();
@@ -94,6 +73,23 @@ void DisplayPanel::applyQuestion()
     if (m_question->toPlainText() != question.text)
         m_question->setPlainText(question.text);
     m_question->setVisible(question.questionShown);
+}
+
+void DisplayPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    followScreen();
+    if (QWindow *shownIn = window()->windowHandle()) {
+        connect(shownIn, &QWindow::screenChanged, this, &DisplayPanel::followScreen, Qt::UniqueConnection);
+    }
+}
+
+void DisplayPanel::followScreen()
+{
+    // A pick the screen cannot show before the next one would be wasted work.
+    const QScreen *shownOn = screen();
+    if (shownOn && shownOn->refreshRate() >= 1.0)
+        m_session.setFrameInterval(qRound(1000.0 / shownOn->refreshRate()));
 }
 
 void DisplayPanel::paintEvent(QPaintEvent *)

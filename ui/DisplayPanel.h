@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFrame>
-#include <QTimer>
 
 class DrawSession;
 class QLabel;
 class QTextEdit;
 
 // The display box `Shape1`: the rolling display `Label1` in the session's colour and, over it once
-// a question is fixed, the question text `RichTextBox1`. It repaints at most once a screen
-// refresh while a roll runs; the session picks on at its own rate. The label is as wide as its
-// text; the main window's layout places it and the question text.
+// a question is fixed, the question text `RichTextBox1`. The session picks once a frame of the
+// screen the panel is shown on, and every pick is shown as it comes, so the entry Confirm fixes
+// is always the one last on the display. The label is as wide as its text; the main window's
+// layout places it and the question text.
 class DisplayPanel : public QFrame
 {
     Q_OBJECT
@@ -28,9 +27,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void displayChanged();
+    void followScreen();
     void refresh();
     void applyColor(quint32 color);
     void applyQuestion();
@@ -39,6 +39,4 @@ private:
     QLabel *m_display = nullptr;
     QLabel *m_position = nullptr;
     QTextEdit *m_question = nullptr;
-    QTimer m_throttle;
-    QElapsedTimer m_sincePaint;
 };

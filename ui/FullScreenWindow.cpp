@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "BgrColor.h"
+#include "CachedTextLabel.h"
 #include "Clock.h"
 #include "DataPaths.h"
 #include "DrawSession.h"
@@ -27,9 +28,11 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kHintGap = 200 / kTwipsPerPixel;
 constexpr int kCountGap = 270 / kTwipsPerPixel;
 
-QLabel *label(QWidget *parent, const QString &name, const QString &text, const QFont &font, const QColor &color)
+QLabel *label(QWidget *parent, const QString &name, const QString &text, const QFont &font, const QColor &color,
+             bool rolling = false)
 {
-    auto *l = new QLabel(text, parent);
+    // The rolling text changes every frame: its label repaints repeated texts from a cache.
+    QLabel *l = rolling ? new CachedTextLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(name);
     l->setFont(font);
     QPalette palette = l->palette();
@@ -85,7 +88,7 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
                     typeface(QStringLiteral("宋体"), 14.25), blue);
     m_title->move(120 / kTwipsPerPixel, 120 / kTwipsPerPixel);
     m_display = label(this, QStringLiteral("lblDisplay"), QStringLiteral("------"),
-                      typeface(QStringLiteral("宋体"), m_pointSize), QColor(255, 0, 0));
+                      typeface(QStringLiteral("宋体"), m_pointSize), QColor(255, 0, 0), true);
     m_display->setAccessibleName(QStringLiteral("抽取结果"));
     m_display->setAlignment(Qt::AlignCenter);
     m_hint = label(this, QStringLiteral("lblHint"),

@@ -6,6 +6,7 @@
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "TunePlayer.h"
+#include "UniformListView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -269,7 +270,7 @@ QWidget *MultiWindow::buildPanel()
     listsLayout->addLayout(tabs);
 
     auto makeList = [&](const QString &name, const QString &caption, EntryListModel &model) {
-        auto *view = new QListView(lists);
+        auto *view = new UniformListView(lists);
         view->setObjectName(name);
         view->setAccessibleName(caption);
         view->setUniformItemSizes(true);

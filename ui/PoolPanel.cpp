@@ -1,6 +1,7 @@
 #include "PoolPanel.h"
 
 #include "DrawSession.h"
+#include "UniformListView.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -43,15 +44,15 @@ PoolPanel::PoolPanel(DrawSession &session, QWidget *parent)
 
     auto *stack = new QStackedWidget(this);
     auto makeList = [&](const QString &name, const QString &role, const QString &tip, EntryListModel &model) {
-        auto *view = new QListView(stack);
+        auto *view = new UniformListView(stack);
         view->setObjectName(name);
         view->setAccessibleName(role);
         view->setToolTip(tip);
         view->setAccessibleDescription(tip); // item views do not offer their tool tip to a reader
         view->viewport()->setToolTip(tip);
         view->setModel(&model);
-        // Uniform rows let the view lay out a million entries without measuring each.
-        view->setUniformItemSizes(true);
+        // Uniform rows let the view lay out a million entries without measuring each, and take
+        // one out without laying out the rest again.
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = view->palette();

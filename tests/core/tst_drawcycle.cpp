@@ -8,6 +8,16 @@
 
 #include <map>
 
+namespace {
+// Time that moves only when the test says so.
+class SteppedClock : public FrameClock
+{
+public:
+    qint64 milliseconds() const override { return now; }
+    qint64 now = 0;
+};
+} // namespace
+
 class TestDrawCycle : public QObject
 {
     Q_OBJECT
@@ -213,6 +223,58 @@ private slots:
         QVERIFY(cycle.rolling());
         cycle.confirm();
         QVERIFY(!cycle.rolling());
+    }
+
+    void picksOncePerFrame_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("tickEvery");
+        QTest::addRow("60 Hz, ticks on time") << 16 << 16;
+        QTest::addRow("60 Hz, ticks every millisecond") << 16 << 1;
+        QTest::addRow("120 Hz, ticks every millisecond") << 8 << 1;
+        QTest::addRow("60 Hz, ticks late") << 16 << 17;
+    }
+
+    void picksOncePerFrame()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, tickEvery);
+        DrawPool pool;
+        pool.appendCandidates({"a", "b", "c"});
+        RandomSource random(1);
+        DrawCycle cycle(pool, random);
+        SteppedClock clock;
+        cycle.setFrameClock(&clock);
+        cycle.setFrameInterval(frame);
+        cycle.enterIdle();
+        QVERIFY(cycle.start());
+        const auto *timer = cycle.findChild<QTimer *>(QStringLiteral("rollTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), frame);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+
+        const quint64 first = cycle.displaySerial();
+        constexpr int second = 1000;
+        for (clock.now = tickEvery; clock.now <= second; clock.now += tickEvery)
+            cycle.frameTick();
+        const qint64 picks = qint64(cycle.displaySerial() - first);
+        const qint64 frames = second / frame;
+        const qint64 ticks = second / tickEvery;
+        QVERIFY2(picks >= qMin(ticks, frames) - 1 && picks <= frames + 1, qPrintable(QString::number(picks)));
+
+        // A stalled event loop gets one pick when it wakes, not a burst to catch up.
+        clock.now += 500;
+        const quint64 beforeBurst = cycle.displaySerial();
+        for (int i = 0; i < 5; ++i)
+            cycle.frameTick();
+        QCOMPARE(cycle.displaySerial(), beforeBurst + 1);
+
+        // What Confirm fixes is the last pick, the one on the display.
+        const QString shown = cycle.display();
+        const DrawCycle::Result result = cycle.confirm();
+        QCOMPARE(result.display, shown);
+        QCOMPARE(result.entry, shown);
+        QCOMPARE(pool.shields().entries(), QStringList({shown}));
     }
 
     void timedRoll_data()

@@ -97,6 +97,89 @@ private slots:
         QCOMPARE(pool.shields().entries(), QStringList({"999999"}));
         QCOMPARE(pool.candidates().count(), 999'999);
     }
+
+    void rangeBehavesAsItsWrittenOutList_data()
+    {
+        QTest::addColumn<QList<int>>("shieldRows");
+        QTest::addRow("first") << QList<int>{0};
+        QTest::addRow("last") << QList<int>{9};
+        QTest::addRow("middle, then its neighbours") << QList<int>{4, 4, 3};
+        QTest::addRow("every other one") << QList<int>{1, 2, 3, 4, 5};
+        QTest::addRow("all") << QList<int>{9, 0, 4, 0, 5, 0, 0, 1, 0, 0};
+    }
+
+    void rangeBehavesAsItsWrittenOutList()
+    {
+        // The same moves on a range and on the same numbers as separate texts end the same.
+        QFETCH(QList<int>, shieldRows);
+        DrawPool range;
+        range.replaceWithRange(-5, 3, 10);
+        DrawPool texts;
+        QStringList written;
+        for (int i = 0; i < 10; ++i)
+            written.append(QString::number(-5 + 3 * i));
+        texts.replace(written);
+        QCOMPARE(range.candidates().entries(), written);
+        for (int row : shieldRows) {
+            QCOMPARE(range.candidates().at(row), texts.candidates().at(row));
+            QVERIFY(range.shieldAt(row));
+            QVERIFY(texts.shieldAt(row));
+            QCOMPARE(range.candidates().entries(), texts.candidates().entries());
+        }
+        QCOMPARE(range.shields().entries(), texts.shields().entries());
+        QVERIFY(range.unshieldAt(0));
+        QVERIFY(texts.unshieldAt(0));
+        range.appendCandidate(QStringLiteral("x"));
+        texts.appendCandidate(QStringLiteral("x"));
+        for (int row = 0; row < range.candidates().count(); ++row)
+            QCOMPARE(range.candidates().data(range.candidates().index(row)), texts.candidates().data(texts.candidates().index(row)));
+        range.restoreAll();
+        texts.restoreAll();
+        QCOMPARE(range.candidates().entries(), texts.candidates().entries());
+        QVERIFY(range.shields().isEmpty());
+    }
+
+    void aMillionNumberRangeStaysCompact()
+    {
+        DrawPool pool;
+        QSignalSpy reset(&pool.candidates(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&pool.candidates(), &QAbstractItemModel::rowsInserted);
+        pool.replaceWithRange(1, 1, 1'000'000);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(pool.candidates().count(), 1'000'000);
+        QCOMPARE(pool.candidates().at(999'999), QStringLiteral("1000000"));
+        QVERIFY(pool.shieldAt(500'000));
+        QVERIFY(pool.shieldAt(0));
+        QCOMPARE(pool.shields().entries(), QStringList({"500001", "1"}));
+        QCOMPARE(pool.candidates().count(), 999'998);
+        QCOMPARE(pool.candidates().at(0), QStringLiteral("2"));
+        QCOMPARE(pool.candidates().at(499'998), QStringLiteral("500000"));
+        QCOMPARE(pool.candidates().at(499'999), QStringLiteral("500002"));
+        const QStringList all = pool.candidates().entries();
+        QCOMPARE(all.size(), 999'998);
+        QCOMPARE(all.last(), QStringLiteral("1000000"));
+    }
+
+    void replacingFillsBothListsInOneResetEach()
+    {
+        DrawPool pool;
+        pool.appendCandidates({"old"});
+        QSignalSpy candidatesReset(&pool.candidates(), &QAbstractItemModel::modelReset);
+        QSignalSpy candidatesInserted(&pool.candidates(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy shieldsReset(&pool.shields(), &QAbstractItemModel::modelReset);
+        QSignalSpy shieldsInserted(&pool.shields(), &QAbstractItemModel::rowsInserted);
+        QStringList names;
+        for (int i = 0; i < 30'000; ++i)
+            names.append(QStringLiteral("名%1").arg(i));
+        pool.replace(names, {QStringLiteral("屏")});
+        QCOMPARE(candidatesReset.count(), 1);
+        QCOMPARE(candidatesInserted.count(), 0);
+        QCOMPARE(shieldsReset.count(), 1);
+        QCOMPARE(shieldsInserted.count(), 0);
+        QCOMPARE(pool.candidates().entries(), names);
+        QCOMPARE(pool.shields().entries(), QStringList({QStringLiteral("屏")}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDrawPool)

@@ -331,6 +331,42 @@ private slots:
         QCOMPARE(s.totalScore(), total);
     }
 
+    void aMillionNumberRangeConfirmsShieldsAndSaves()
+    {
+        Fixture f;
+        DrawSession &s = f.session;
+        s.switchKind(DrawSession::Kind::Number);
+        s.setRangeFields(QStringLiteral("1"), QStringLiteral("1000000"), QStringLiteral("1"));
+        QCOMPARE(s.loadRange(), NumberRange::Error::None);
+        QCOMPARE(s.pool().candidates().count(), 1'000'000);
+        s.start();
+        const QString shown = s.display();
+        s.confirm();
+        QCOMPARE(f.results.size(), 1);
+        const auto fixed = f.results.at(0).at(0).value<DrawSession::Result>();
+        QCOMPARE(fixed.display, shown);
+        QCOMPARE(fixed.entry, shown);
+        QVERIFY(fixed.shielded);
+        QCOMPARE(s.pool().shields().entries(), QStringList{shown});
+        QCOMPARE(f.historyLines(), QStringList{head + QStringLiteral("  抽到数字  :") + shown});
+
+        // A double-click on the 500,000th row takes the number shown there.
+        const QString byHand = s.pool().candidates().at(499'999);
+        QVERIFY(s.shieldAt(499'999));
+        QCOMPARE(s.pool().shields().entries(), QStringList({shown, byHand}));
+
+        const DrawSession::Snapshot taken = s.snapshot();
+        QCOMPARE(taken.candidates.size(), 999'998);
+        QVERIFY(!taken.candidates.contains(shown));
+        QVERIFY(!taken.candidates.contains(byHand));
+        QCOMPARE(taken.shields, QStringList({shown, byHand}));
+
+        Fixture other;
+        QVERIFY(other.session.apply(taken));
+        QCOMPARE(other.session.pool().candidates().entries(), taken.candidates);
+        QCOMPARE(other.session.pool().shields().entries(), taken.shields);
+    }
+
     void snapshotRoundTrip()
     {
         Fixture f;

@@ -41,7 +41,7 @@ private slots:
         QFETCH(QStringList, entries);
         const NumberRange::Result result = NumberRange::build(start, end, step);
         QCOMPARE(result.error, NumberRange::Error::None);
-        QCOMPARE(result.entries, entries);
+        QCOMPARE(result.entries(), entries);
     }
 
     void refused_data()
@@ -66,15 +66,15 @@ private slots:
         QFETCH(NumberRange::Error, error);
         const NumberRange::Result result = NumberRange::build(start, end, step);
         QCOMPARE(result.error, error);
-        QVERIFY(result.entries.isEmpty());
+        QCOMPARE(result.count, 0);
     }
 
     void buildsUpToTheLimit()
     {
         const NumberRange::Result result = NumberRange::build(1, 1'000'000, 1);
         QCOMPARE(result.error, NumberRange::Error::None);
-        QCOMPARE(result.entries.size(), 1'000'000);
-        QCOMPARE(result.entries.last(), QStringLiteral("1000000"));
+        QCOMPARE(result.count, 1'000'000);
+        QCOMPARE(result.at(result.count - 1), QStringLiteral("1000000"));
     }
 
     void messages()
