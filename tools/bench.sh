@@ -3,7 +3,7 @@
 # in the same run (bench/wholeprogram), on this machine, now; the table shows both figures,
 # their ratio and the goal. Exits 1 when a figure misses its goal, after printing the table.
 #
-#   tools/bench.sh            the table (about two minutes once built)
+#   tools/bench.sh            the table (a few minutes once built)
 #   tools/bench.sh --micro    the table, then the Google Benchmark programs bench/bench_*.cpp
 #
 # Environment: BUILD_DIR (build-bench), RUNS (start-up runs per program, 20), ROLL_SECONDS (10).
