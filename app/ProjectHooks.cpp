@@ -5,7 +5,7 @@
 #include "PrizeDraw.h"
 #include "ProjectIo.h"
 
-void attachProjectHooks(ProjectIo &projects, MainWindow &mainWindow, FloatingHost &host, PrizeDraw &prizeDraw)
+void attachLayoutHook(ProjectIo &projects, MainWindow &mainWindow)
 {
     projects.setLayoutAccess(
         [&mainWindow] {
@@ -17,6 +17,10 @@ void attachProjectHooks(ProjectIo &projects, MainWindow &mainWindow, FloatingHos
             return Project::LayoutMode::None;
         },
         [&mainWindow](const QString &caption) { mainWindow.setLayoutCaption(caption); });
+}
+
+void attachSpeedHook(ProjectIo &projects, FloatingHost &host, PrizeDraw &prizeDraw)
+{
     projects.setSpeedAccess([&host] { return host.rollInterval(); },
                             [&host](int position) { host.setRollInterval(position); });
     QObject::connect(&host, &FloatingHost::rollIntervalChanged, &prizeDraw, &PrizeDraw::setInterval);

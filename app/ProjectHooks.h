@@ -9,4 +9,5 @@ class ProjectIo;
 // window's layout button, `speed` from the speed slider of the floating window's host window
 // `Form9`. The slider also sets the prize roll's interval, so a loaded `speed` reaches the prize
 // window (whose own `aspeed`, loaded after it, has the last word).
-void attachProjectHooks(ProjectIo &projects, MainWindow &mainWindow, FloatingHost &host, PrizeDraw &prizeDraw);
+void attachLayoutHook(ProjectIo &projects, MainWindow &mainWindow);
+void attachSpeedHook(ProjectIo &projects, FloatingHost &host, PrizeDraw &prizeDraw);

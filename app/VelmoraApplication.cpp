@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
@@ -50,6 +51,8 @@ LaunchOptions parseCommandLine(const QStringList &arguments)
         const QString &arg = arguments.at(i);
         if (arg == u"--data-dir" && i + 1 < arguments.size()) {
             options.dataDir = arguments.at(++i);
+        } else if (arg == u"--quit-after-first-frame") {
+            options.quitAfterFirstFrame = true;
         } else if (arg == u"--seed" && i + 1 < arguments.size()) {
             bool ok = false;
             const quint64 seed = arguments.at(++i).toULongLong(&ok);
@@ -159,6 +162,7 @@ struct VelmoraApplication::Private
     std::optional<StartupError> prepareFeatures();
     std::optional<StartupError> openTunes();
     std::optional<StartupError> showMainWindow();
+    std::optional<StartupError> attachPresentationWindows();
     std::optional<StartupError> showNotice();
     std::optional<StartupError> startUpdater();
     std::optional<StartupError> automaticLogin();
@@ -190,16 +194,27 @@ struct VelmoraApplication::Private
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<WindowRegistry> windows;
     std::unique_ptr<DrawWindows> drawWindows;
+    ProjectIo *projects = nullptr; // owned by the application object
     std::unique_ptr<NoticeWindow> noticeWindow;
 
+    using Work = std::optional<StartupError> (Private::*)();
+    // Work the operator does not wait for runs once the main window's first frame is out, after
+    // the follow-up actions; its turn still sets the caption and the bar in its place.
+    enum class When { Now, AfterFirstFrame };
     struct Turn
     {
         QString caption; // empty: the caption stays
         int progress = -1; // negative: the bar stays
-        std::optional<StartupError> (Private::*run)() = nullptr;
+        Work run = nullptr;
+        When when = When::Now;
+        bool awaitsFirstFrame = false; // the next turn waits for the main window's first frame
     };
     QList<Turn> turns;
     int nextTurn = 0;
+    QList<Work> deferred;
+    bool firstFrame = false;
+    bool awaitingFrame = false;
+    QTimer frameFallback;
     bool running = false;
     bool aborted = false;
     bool started = false;
@@ -238,12 +253,12 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
-    auto *presentation = new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
     new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
+    d->projects = projects;
     d->drawWindows->attachProjectParts(*projects);
-    attachProjectHooks(*projects, *d->mainWindow, presentation->floatingHost(), d->drawWindows->draw());
+    attachLayoutHook(*projects, *d->mainWindow);
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
@@ -273,18 +288,30 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     if (QAction *account = d->mainWindow->action(QStringLiteral("mnuAccount")))
         account->setText(OnlineService().accountCaption());
 
+    // A main window that cannot paint (never exposed) must not hold the follow-up actions back.
+    d->frameFallback.setSingleShot(true);
+    d->frameFallback.setInterval(2000);
+    connect(&d->frameFallback, &QTimer::timeout, this, [this] {
+        if (d->awaitingFrame) {
+            d->awaitingFrame = false;
+            scheduleNextStep();
+        }
+    });
+
     using P = Private;
+    using When = P::When;
     d->turns = {
         {QString(), -1, &P::showStartupWindow},
-        {QStringLiteral("软件初始化(正在写入注册表)"), 12, &P::recordProgramLocation},
-        {QStringLiteral("软件初始化(正在检查文件关联)"), 24, &P::registerProjectType},
+        {QStringLiteral("软件初始化(正在写入注册表)"), 12, &P::recordProgramLocation, When::AfterFirstFrame},
+        {QStringLiteral("软件初始化(正在检查文件关联)"), 24, &P::registerProjectType, When::AfterFirstFrame},
         {QString(), 36, &P::recreateSettingsFile},
         {QStringLiteral("软件初始化(正在检查文件夹)"), 48, &P::createWorkingFolders},
         {QStringLiteral("软件初始化(正在读取用户设置)"), 60, &P::loadSettings},
         {QStringLiteral("软件初始化(正在设置锁定信息)"), 72, &P::applyLock},
         {QString(), 84, &P::prepareFeatures},
-        {QString(), 100, &P::openTunes},
-        {QStringLiteral("软件初始化完成"), -1, &P::showMainWindow},
+        {QString(), 100, &P::openTunes, When::AfterFirstFrame},
+        {QStringLiteral("软件初始化完成"), -1, &P::showMainWindow, When::Now, true},
+        {QString(), -1, &P::attachPresentationWindows},
         {QString(), -1, &P::showNotice},
         {QString(), -1, &P::startUpdater},
         {QString(), -1, &P::automaticLogin},
@@ -308,7 +335,18 @@ void VelmoraApplication::runNextStep()
         d->running = false;
         return;
     }
+    const auto report = [this](const std::optional<StartupError> &error) {
+        if (error) {
+            d->messages.warning(MessageMeans::errorReport(QString::fromUtf16(kStartupErrorHead), error->source,
+                                                          error->number, error->description));
+        }
+    };
     if (d->nextTurn >= d->turns.size()) {
+        if (!d->deferred.isEmpty()) {
+            report((d.get()->*d->deferred.takeFirst())());
+            scheduleNextStep();
+            return;
+        }
         d->running = false;
         d->started = true;
         emit startupFinished();
@@ -317,14 +355,47 @@ void VelmoraApplication::runNextStep()
     const Private::Turn &turn = d->turns.at(d->nextTurn++);
     if (!turn.caption.isEmpty())
         d->startupWindow->setStep(turn.caption);
-    if (const std::optional<StartupError> error = (d.get()->*turn.run)()) {
-        d->messages.warning(MessageMeans::errorReport(QString::fromUtf16(kStartupErrorHead), error->source,
-                                                      error->number, error->description));
-    }
+    if (turn.when == Private::When::AfterFirstFrame)
+        d->deferred.append(turn.run);
+    else
+        report((d.get()->*turn.run)());
     if (turn.progress >= 0)
         d->startupWindow->setProgress(turn.progress);
-    // Each step gets its own turn of the event loop, so the window repaints in between.
+    if (turn.awaitsFirstFrame && !d->firstFrame) {
+        d->awaitingFrame = true;
+        d->frameFallback.start();
+        return;
+    }
+    scheduleNextStep();
+}
+
+void VelmoraApplication::scheduleNextStep()
+{
+    // Each step gets its own turn of the event loop, so the windows repaint in between.
     QTimer::singleShot(0, this, &VelmoraApplication::runNextStep);
+}
+
+bool VelmoraApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->mainWindow.get() && event->type() == QEvent::Paint && !d->firstFrame) {
+        d->mainWindow->removeEventFilter(this);
+        // The frame goes to the screen once every widget has painted; what waits for it runs after.
+        QMetaObject::invokeMethod(this, &VelmoraApplication::mainWindowPainted, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void VelmoraApplication::mainWindowPainted()
+{
+    if (d->firstFrame)
+        return;
+    d->firstFrame = true;
+    d->frameFallback.stop();
+    emit firstFrameShown();
+    if (d->awaitingFrame) {
+        d->awaitingFrame = false;
+        scheduleNextStep();
+    }
 }
 
 bool VelmoraApplication::isStarted() const
@@ -561,7 +632,18 @@ std::optional<StartupError> VelmoraApplication::Private::openTunes()
 std::optional<StartupError> VelmoraApplication::Private::showMainWindow()
 {
     startupWindow->hide();
+    mainWindow->installEventFilter(q);
     mainWindow->show();
+    return std::nullopt;
+}
+
+std::optional<StartupError> VelmoraApplication::Private::attachPresentationWindows()
+{
+    // The full-screen and floating windows are hidden until asked for, and the full-screen
+    // window's large bold fonts are slow to load: they are built once the main window is up,
+    // before anything (a project on the command line) can ask for them.
+    auto *presentation = new PresentationWiring(*q, context, *session, *mainWindow, *windows, q);
+    attachSpeedHook(*projects, presentation->floatingHost(), drawWindows->draw());
     return std::nullopt;
 }
 

@@ -26,9 +26,11 @@ struct LaunchOptions
     MessageBoxes *messageBoxes = nullptr;  // null: real message boxes
     const Clock *clock = nullptr;          // null: the wall clock
     Platform platform;    // services left null get the desktop's own
+    bool quitAfterFirstFrame = false; // end the program once the main window's first frame is out
 };
 
-// Reads "--data-dir DIR" and "--seed N"; whatever else the command line holds is the project path.
+// Reads "--data-dir DIR", "--seed N" and "--quit-after-first-frame"; whatever else the command
+// line holds is the project path.
 LaunchOptions parseCommandLine(const QStringList &arguments);
 
 // One run of the program: owns the shared services and every window, and runs the start-up
@@ -55,6 +57,9 @@ public:
     QWidget *window(const QString &objectName) const;
 
 signals:
+    // The main window's first frame is out. What the operator does not wait for (the file
+    // association, opening the tunes) and the follow-up actions run after it.
+    void firstFrameShown();
     void startupFinished();
     // The program is to end at once (the start-up window or "退出" closed it).
     void quitRequested();
@@ -65,6 +70,9 @@ signals:
 
 private:
     void runNextStep();
+    void scheduleNextStep();
+    void mainWindowPainted();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     if (const std::optional<int> verified = runVerifyCommand(argc, argv))
@@ -11,8 +14,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 
-    VelmoraApplication program(parseCommandLine(QApplication::arguments()));
+    LaunchOptions options = parseCommandLine(QApplication::arguments());
+    const bool quitAfterFirstFrame = options.quitAfterFirstFrame;
+    VelmoraApplication program(std::move(options));
     QObject::connect(&program, &VelmoraApplication::quitRequested, &application, &QApplication::quit);
+    if (quitAfterFirstFrame) {
+        // Start-up timed from outside ends here: the process goes at once, as a bare window's
+        // does in the benchmarks, so tearing the windows down is no part of the figure. Settings
+        // are written as they change; nothing is pending.
+        QObject::connect(&program, &VelmoraApplication::firstFrameShown, &application, [] {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(EXIT_SUCCESS);
+        });
+    }
     program.start();
     return application.exec();
 }

@@ -84,6 +84,21 @@ SheetsResult sheetNames(const QString &path)
     return result;
 }
 
+BookResult readBook(const QString &path)
+{
+    BookResult result;
+    const BiffWorkbook book = BiffWorkbook::fromFile(path);
+    if ((result.error = errorFor(book.error())))
+        return result;
+    result.sheets = book.sheetNames();
+    if (!result.sheets.isEmpty()) {
+        const BiffWorkbook::Column column = book.columnA(0);
+        result.firstSheet.names = column.texts;
+        result.firstSheet.error = errorFor(column.error);
+    }
+    return result;
+}
+
 NamesResult readNames(const QString &path, const QString &sheetName)
 {
     NamesResult result;

@@ -30,6 +30,17 @@ struct NamesResult
 
 SheetsResult sheetNames(const QString &path);
 
+struct BookResult
+{
+    QStringList sheets;    // in workbook order
+    NamesResult firstSheet; // the names of the first worksheet, when there is one
+    std::optional<Error> error; // the workbook itself could not be read
+};
+
+// The worksheet names and the names of the first worksheet, from one reading of the file: what
+// selecting a workbook shows.
+BookResult readBook(const QString &path);
+
 // Column A of rows 1 to the used row count of the named worksheet. Cells that are empty once
 // leading and trailing ASCII spaces are gone are skipped; other texts are kept untrimmed;
 // numbers come in their usual text form ("42", "3.5").

@@ -1,12 +1,11 @@
 #include "WebApi.h"
 
+#include "HttpBackend.h"
+#include "ProgramModule.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "TextCodec.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -33,38 +32,23 @@ QByteArray path(const char *operation, std::initializer_list<std::pair<const cha
     return result;
 }
 
-QString describe(QNetworkReply::NetworkError error)
+QString describe(HttpFailure failure)
 {
-    switch (error) {
-    case QNetworkReply::TimeoutError:
+    switch (failure) {
+    case HttpFailure::Timeout:
         return QStringLiteral("连接超时");
-    case QNetworkReply::RemoteHostClosedError:
+    case HttpFailure::RemoteClosed:
         return QStringLiteral("服务器中断了连接");
-    case QNetworkReply::SslHandshakeFailedError:
+    case HttpFailure::Ssl:
         return QStringLiteral("无法建立安全连接");
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
+    case HttpFailure::Redirect:
         return QStringLiteral("服务器的转向无法跟随");
-    default:
-        return QStringLiteral("网络传输出错");
+    case HttpFailure::None:
+    case HttpFailure::NoConnection:
+    case HttpFailure::Other:
+        break;
     }
-}
-
-// Failures in which nothing of the service was reached: the caller's "cannot connect" message.
-bool isNoConnection(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
+    return QStringLiteral("网络传输出错");
 }
 
 } // namespace
@@ -229,102 +213,92 @@ OnlineNotice commonNotice(const ApiReply &reply, const RequestMessages &messages
 
 WebTransfer::WebTransfer(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (!m_reply)
+        if (!m_exchange)
             return;
-        QNetworkReply *reply = m_reply;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-        m_reply = nullptr;
-        finish({ WebResult::Status::Error, {}, QNetworkReply::TimeoutError, describe(QNetworkReply::TimeoutError) });
+        m_exchange.reset();
+        finish({ WebResult::Status::Error, {}, kHttpTimeoutError, describe(HttpFailure::Timeout) });
     });
 }
 
-WebTransfer::~WebTransfer()
+WebTransfer::~WebTransfer() = default;
+
+HttpBackend *WebTransfer::backend()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
+    if (!m_backend) {
+        const auto create = reinterpret_cast<CreateHttpBackend>(
+            ProgramModule::resolve(QStringLiteral("velmora_http"), kCreateHttpBackend));
+        if (create)
+            m_backend.reset(create());
     }
+    return m_backend.get();
 }
 
 void WebTransfer::fetch(const QUrl &address, std::chrono::milliseconds timeout, Done done)
 {
-    if (isBusy()) {
+    HttpBackend *network = isBusy() ? nullptr : backend();
+    if (!network) {
+        // Busy, or no network library: nothing is sent, as when there is no connection.
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
         return;
     }
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    start(m_network->get(request), timeout, -1, std::move(done));
+    m_exchange = network->get(address, { nullptr, [this] { onFinished(); } });
+    start(timeout, -1, std::move(done));
 }
 
 void WebTransfer::postForm(const QUrl &address, const QByteArray &body, std::chrono::milliseconds timeout, Done done)
 {
-    if (isBusy()) {
+    HttpBackend *network = isBusy() ? nullptr : backend();
+    if (!network) {
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
         return;
     }
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    start(m_network->post(request, body), timeout, kPostReplyLimit, std::move(done));
+    m_exchange = network->postForm(address, body, { [this] { onReadyRead(); }, [this] { onFinished(); } });
+    start(timeout, kPostReplyLimit, std::move(done));
 }
 
-void WebTransfer::start(QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype limit, Done done)
+void WebTransfer::start(std::chrono::milliseconds timeout, qsizetype limit, Done done)
 {
-    m_reply = reply;
     m_body.clear();
     m_limit = limit;
     m_done = std::move(done);
-    if (limit >= 0) {
-        connect(reply, &QNetworkReply::readyRead, this, [this] {
-            if (!m_reply)
-                return;
-            m_body += m_reply->read(m_limit - m_body.size());
-            if (m_body.size() < m_limit)
-                return;
-            // Full: the rest of the reply is dropped unread.
-            QNetworkReply *full = m_reply;
-            full->disconnect(this);
-            full->abort();
-            full->deleteLater();
-            m_reply = nullptr;
-            finish({ WebResult::Status::Body, m_body, 0, {} });
-        });
-    }
-    connect(reply, &QNetworkReply::finished, this, &WebTransfer::onFinished);
     m_timer->start(timeout);
+}
+
+void WebTransfer::onReadyRead()
+{
+    if (!m_exchange || m_limit < 0)
+        return;
+    m_body += m_exchange->read(m_limit - m_body.size());
+    if (m_body.size() < m_limit)
+        return;
+    // Full: the rest of the reply is dropped unread.
+    m_exchange.reset();
+    finish({ WebResult::Status::Body, m_body, 0, {} });
 }
 
 void WebTransfer::onFinished()
 {
-    if (!m_reply)
+    if (!m_exchange)
         return;
-    QNetworkReply *reply = m_reply;
-    reply->disconnect(this);
-    reply->deleteLater();
-    m_reply = nullptr;
+    const std::unique_ptr<HttpExchange> exchange = std::move(m_exchange);
     if (m_limit >= 0)
-        m_body += reply->read(m_limit - m_body.size());
+        m_body += exchange->read(m_limit - m_body.size());
     else
-        m_body += reply->readAll();
+        m_body += exchange->read(-1);
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (error == QNetworkReply::NoError || answered) {
+    const HttpFailure failure = exchange->failure();
+    if (failure == HttpFailure::None || exchange->answered()) {
         // An HTTP error page still counts by its body.
         finish({ m_body.isEmpty() ? WebResult::Status::Empty : WebResult::Status::Body, m_body, 0, {} });
-    } else if (isNoConnection(error) || (error == QNetworkReply::RemoteHostClosedError && m_body.isEmpty())) {
+    } else if (failure == HttpFailure::NoConnection || (failure == HttpFailure::RemoteClosed && m_body.isEmpty())) {
         finish({});
     } else {
-        finish({ WebResult::Status::Error, {}, int(error), describe(error) });
+        finish({ WebResult::Status::Error, {}, exchange->errorNumber(), describe(failure) });
     }
 }
 

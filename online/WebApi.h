@@ -3,16 +3,16 @@
 #include "JsonReader.h"
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
-class QNetworkAccessManager;
+class HttpBackend;
+class HttpExchange;
 class QTimer;
 class Settings;
 
@@ -86,7 +86,7 @@ struct ApiReply {
     QString reason() const { return data.value(QStringLiteral("reason")).toText(); }
 };
 
-// Error numbers of our own, beside the transfer's (QNetworkReply::NetworkError).
+// Error numbers of our own, beside the transfer's (QNetworkReply::NetworkError, kHttpTimeoutError).
 inline constexpr int kUnreadableReplyError = 1000;
 inline constexpr int kTemporaryFileError = 1001;
 
@@ -141,7 +141,7 @@ public:
     explicit WebTransfer(QObject *parent = nullptr);
     ~WebTransfer() override;
 
-    bool isBusy() const { return m_reply != nullptr; }
+    bool isBusy() const { return m_exchange != nullptr; }
 
     // GET of the whole body, ending with an error when `timeout` passes first.
     void fetch(const QUrl &address, std::chrono::milliseconds timeout, Done done);
@@ -149,13 +149,16 @@ public:
     void postForm(const QUrl &address, const QByteArray &body, std::chrono::milliseconds timeout, Done done);
 
 private:
-    void start(QNetworkReply *reply, std::chrono::milliseconds timeout, qsizetype limit, Done done);
+    // The network library, opened with the first request; null when it cannot be opened.
+    HttpBackend *backend();
+    void start(std::chrono::milliseconds timeout, qsizetype limit, Done done);
     void finish(WebResult result);
+    void onReadyRead();
     void onFinished();
 
-    QNetworkAccessManager *m_network;
+    std::unique_ptr<HttpBackend> m_backend;
+    std::unique_ptr<HttpExchange> m_exchange;
     QTimer *m_timer;
-    QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     qsizetype m_limit = -1;
     Done m_done;

@@ -1,15 +1,13 @@
 #include "DesktopDialogs.h"
 
 #include "BgrColor.h"
+#include "ProgramModule.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QTextDocument>
 
 QString DesktopDialogs::openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
@@ -31,16 +29,13 @@ std::optional<quint32> DesktopDialogs::chooseColor(QWidget *parent, quint32 init
 
 Dialogs::PrintOutcome DesktopDialogs::printText(QWidget *parent, const QString &text)
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return PrintOutcome::Cancelled;
-    if (!printer.isValid())
+    // Printing lives in a module of its own: its libraries load with the first print.
+    using PrintText = int (*)(QWidget *, const QString &);
+    const auto print =
+        reinterpret_cast<PrintText>(ProgramModule::resolve(QStringLiteral("velmora_print"), "velmoraPrintText"));
+    if (!print)
         return PrintOutcome::Failed;
-    QTextDocument document;
-    document.setPlainText(text);
-    document.print(&printer);
-    return printer.printerState() == QPrinter::Error ? PrintOutcome::Failed : PrintOutcome::Printed;
+    return PrintOutcome(print(parent, text));
 }
 
 QString DesktopDialogs::inputText(QWidget *parent, const QString &title, const QString &prompt)

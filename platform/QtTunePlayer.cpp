@@ -1,59 +1,57 @@
 #include "QtTunePlayer.h"
 
-#include <QAudioOutput>
+#include "ProgramModule.h"
+#include "TuneBackend.h"
+
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 
 QtTunePlayer::QtTunePlayer(QObject *parent)
     : TunePlayer(parent)
 {
 }
 
+QtTunePlayer::~QtTunePlayer() = default;
+
 bool QtTunePlayer::open(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    if (!m_player) {
-        m_player = new QMediaPlayer(this);
-        m_output = new QAudioOutput(this);
-        m_player->setAudioOutput(m_output);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                emit finished();
-        });
-        // A file that can't be decoded must not disturb the draw: the player just stays silent.
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &) {
-            m_player->stop();
-        });
+    if (!m_backend) {
+        const auto create = reinterpret_cast<CreateTuneBackend>(
+            ProgramModule::resolve(QStringLiteral("velmora_media"), kCreateTuneBackend));
+        // Without the media module the player stays silent, as with a file it cannot decode.
+        if (!create)
+            return false;
+        m_backend.reset(create());
+        m_backend->setEndHandler([this] { emit finished(); });
     }
     m_fileName = path;
-    m_player->setSource(QUrl::fromLocalFile(path));
+    m_backend->setSource(path);
     return true;
 }
 
 void QtTunePlayer::play()
 {
-    if (m_player && !m_fileName.isEmpty())
-        m_player->play();
+    if (m_backend && !m_fileName.isEmpty())
+        m_backend->play();
 }
 
 void QtTunePlayer::stop()
 {
     // Stopping keeps the position, so the next play goes on from there.
-    if (m_player && !m_fileName.isEmpty())
-        m_player->pause();
+    if (m_backend && !m_fileName.isEmpty())
+        m_backend->pause();
 }
 
 void QtTunePlayer::rewind()
 {
-    if (m_player && !m_fileName.isEmpty())
-        m_player->setPosition(0);
+    if (m_backend && !m_fileName.isEmpty())
+        m_backend->rewind();
 }
 
 bool QtTunePlayer::isPlaying() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_backend && m_backend->isPlaying();
 }
 
 std::unique_ptr<TunePlayer> QtTunePlayerFactory::create(QObject *parent)

@@ -2,16 +2,19 @@
 
 #include "TunePlayer.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+#include <memory>
 
-// Tune player on QtMultimedia.
+class TuneBackend;
+
+// Tune player on QtMultimedia, which it reaches through the media module, opened with the first
+// tune.
 class QtTunePlayer : public TunePlayer
 {
     Q_OBJECT
 
 public:
     explicit QtTunePlayer(QObject *parent = nullptr);
+    ~QtTunePlayer() override;
 
     bool open(const QString &path) override;
     QString fileName() const override { return m_fileName; }
@@ -21,8 +24,7 @@ public:
     bool isPlaying() const override;
 
 private:
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    std::unique_ptr<TuneBackend> m_backend;
     QString m_fileName;
 };
 

@@ -1,11 +1,202 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark, printing its figures.
+# Whole-program benchmarks. Each row sets the real program against a yardstick built and run
+# in the same run (bench/wholeprogram), on this machine, now; the table shows both figures,
+# their ratio and the goal. Exits 1 when a figure misses its goal, after printing the table.
+#
+#   tools/bench.sh            the table (a few minutes once built)
+#   tools/bench.sh --micro    the table, then the Google Benchmark programs bench/bench_*.cpp
+#
+# Environment: BUILD_DIR (build-bench), RUNS (start-up runs per program, 20), ROLL_SECONDS (10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+micro=0
+[ "${1:-}" = "--micro" ] && micro=1
+
 tools/deps.sh
-BUILD_DIR=build-release BUILD_TYPE=Release tools/build.sh
-for b in build-release/bench/bench_*; do
-    [ -f "$b" ] && [ -x "$b" ] || continue
-    echo "== $(basename "$b")"
-    QT_QPA_PLATFORM=offscreen "$b"
+dir="${BUILD_DIR:-build-bench}"
+runs="${RUNS:-20}"
+roll_seconds="${ROLL_SECONDS:-10}"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+nice -n 10 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON \
+    -DVELMORA_WERROR=ON -DVELMORA_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+targets=(velmora velmora-yardstick velmora-benchdriver)
+[ "$micro" = 1 ] && targets=(all)
+nice -n 10 cmake --build "$dir" -j 2 --target "${targets[@]}" >/dev/null
+
+program="$root/$dir/app/velmora"
+yardstick="$root/$dir/bench/velmora-yardstick"
+driver="$root/$dir/bench/velmora-benchdriver"
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+export LC_ALL=C.UTF-8
+export QT_LOGGING_RULES="qt.multimedia*=false"
+# The program's association files go to a folder of this run, never the user's.
+export XDG_DATA_HOME="$work/xdg"
+
+# value KEY COMMAND...: runs COMMAND and prints the value of its "KEY=value" line.
+value() {
+    local key=$1
+    shift
+    "$@" 2>/dev/null | sed -n "s/^$key=//p" | tail -1
+}
+
+# median of the numbers on standard input
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# start_ms COMMAND...: for a program that ends itself after its first frame, the median wall
+# time in ms from start to end, and (hyperfine only) the mean CPU time in ms of those runs;
+# hyperfine when installed, else repeated runs of our own.
+start_ms() {
+    if command -v hyperfine >/dev/null; then
+        hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$work/h.json" "$*" >/dev/null 2>&1
+        jq -r '.results[0] | "\(.median * 1000) \((.user + .system) * 1000)"' "$work/h.json" |
+            awk '{ printf "%.1f %.1f\n", $1, $2 }'
+    else
+        for _ in 1 2 3; do "$@" >/dev/null 2>&1; done
+        for _ in $(seq "$runs"); do
+            local t0 t1
+            t0=$(date +%s%N)
+            "$@" >/dev/null 2>&1
+            t1=$(date +%s%N)
+            echo $(((t1 - t0) / 1000))
+        done | median | awk '{ printf "%.3f\n", $1 / 1000 }'
+    fi
+}
+
+failed=0
+rows=()
+# row NAME PROGRAM YARDSTICK UNIT GOAL-KIND GOAL
+#   GOAL-KIND ratio: program / yardstick must be at most GOAL
+#   GOAL-KIND below: the program's figure must be below GOAL (in UNIT)
+#   GOAL-KIND none: shown only
+row() {
+    local name=$1 prog=$2 yard=$3 unit=$4 kind=$5 goal=$6
+    local ratio verdict goaltext
+    ratio=$(awk -v p="$prog" -v y="$yard" 'BEGIN { if (p == "" || y == "" || y + 0 == 0) print "-"; else printf "%.2f", p / y }')
+    verdict="ok"
+    if [ -z "$prog" ]; then
+        verdict="FAIL"
+        prog="-"
+    fi
+    case "$kind" in
+    ratio)
+        goaltext="<= ${goal}x"
+        if [ "$ratio" = "-" ] || awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r > g) }'; then verdict="FAIL"; fi
+        ;;
+    below)
+        goaltext="< $goal $unit"
+        if [ "$prog" = "-" ] || awk -v p="$prog" -v g="$goal" 'BEGIN { exit !(p >= g) }'; then verdict="FAIL"; fi
+        ;;
+    *)
+        goaltext="-"
+        [ "$verdict" = "ok" ] && verdict="info"
+        ;;
+    esac
+    [ "$verdict" = "FAIL" ] && failed=1
+    rows+=("$(printf '%-46s %12s %12s %8s %-6s %-12s %s' "$name" "$prog" "${yard:--}" "$ratio" "$unit" "$goaltext" "$verdict")")
+}
+
+# Start-up: a data folder that has seen one start already, as the operator's has.
+data="$work/data"
+mkdir -p "$data"
+"$program" --data-dir "$data" --quit-after-first-frame >/dev/null 2>&1 || true
+
+read -r prog prog_cpu < <(start_ms "$program" --data-dir "$data" --quit-after-first-frame)
+read -r yard yard_cpu < <(start_ms "$yardstick" first-frame)
+row "start to first frame, offscreen" "$prog" "$yard" ms ratio 1.2
+[ -n "${prog_cpu:-}" ] && row "  its CPU time (user + system)" "$prog_cpu" "${yard_cpu:-}" ms none -
+
+if command -v Xvfb >/dev/null; then
+    display=":$((90 + RANDOM % 9))"
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+        sleep 0.1
+    done
+    read -r prog prog_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_ms "$program" --data-dir "$data" --quit-after-first-frame)
+    read -r yard yard_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_ms "$yardstick" first-frame)
+    row "start to first frame, X (Xvfb)" "$prog" "$yard" ms ratio 1.2
+    [ -n "${prog_cpu:-}" ] && row "  its CPU time (user + system)" "$prog_cpu" "${yard_cpu:-}" ms none -
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+fi
+
+prog=$(value libraries "$driver" libraries)
+yard=$(value libraries "$yardstick" libraries)
+row "libraries mapped at first frame" "$prog" "$yard" count none -
+prog=$(value heavy "$driver" libraries)
+row "  of them media, print or network" "$prog" "" count below 1
+prog=$(ldd "$program" | wc -l)
+yard=$(ldd "$yardstick" | wc -l)
+row "libraries the executable links (ldd)" "$prog" "$yard" count none -
+
+for count in 10 30000; do
+    prog=$(value cpu_s "$driver" roll "$count" "$roll_seconds")
+    yard=$(value cpu_s "$yardstick" roll "$count" "$roll_seconds")
+    row "rolling CPU ${roll_seconds} s, $count names (bare: 60 Hz)" "$prog" "$yard" s ratio 1
 done
+
+prog=$(value ms "$driver" confirm)
+yard=$(value ms "$yardstick" remove)
+row "confirm at 10^6 candidates (one list removal)" "$prog" "$yard" ms below 2
+
+prog=$(value ms "$driver" range)
+yard=$(value ms "$yardstick" range)
+row "number range 10^6: build time (text buffer)" "$prog" "$yard" ms below 150
+prog=$(value mb "$driver" range)
+yard=$(value mb "$yardstick" range)
+row "number range 10^6: memory (text buffer)" "$prog" "$yard" MB below 25
+
+# The name files: 100,000 GBK lines, and a 30,000-row workbook when python3-xlwt is there.
+names_txt="$work/名单十万.txt"
+python3 - "$names_txt" <<'PY'
+import sys
+family = "张李王赵刘陈杨黄周吴"
+with open(sys.argv[1], "wb") as f:
+    for i in range(100000):
+        f.write((family[i % 10] + "同学" + str(i) + "\r\n").encode("gbk"))
+PY
+prog=$(value ms "$driver" import "$names_txt")
+yard=$(value ms "$yardstick" read "$names_txt")
+row "first import, 100,000-line GBK file (read)" "$prog" "$yard" ms below 1000
+
+names_xls="$work/名单三万.xls"
+if /usr/bin/python3 -c "import xlwt" 2>/dev/null; then
+    /usr/bin/python3 - "$names_xls" <<'PY'
+import sys, xlwt
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("名单")
+family = "张李王赵刘陈杨黄周吴"
+for i in range(30000):
+    sheet.write(i, 0, family[i % 10] + "同学" + str(i))
+book.save(sys.argv[1])
+PY
+    prog=$(value ms "$driver" import "$names_xls")
+    yard=$(value ms "$yardstick" read "$names_xls")
+    row "first import, 30,000-row workbook (read)" "$prog" "$yard" ms below 1000
+fi
+
+printf '%-46s %12s %12s %8s %-6s %-12s %s\n' "benchmark (yardstick)" "program" "yardstick" "ratio" "unit" "goal" "result"
+printf '%s\n' "${rows[@]}"
+
+if [ "$micro" = 1 ]; then
+    for b in "$dir"/bench/bench_*; do
+        [ -f "$b" ] && [ -x "$b" ] || continue
+        echo "== $(basename "$b")"
+        "$b"
+    done
+fi
+exit "$failed"

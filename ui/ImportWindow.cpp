@@ -248,22 +248,26 @@ void ImportWindow::loadbook(const QString &path)
     m_worksheets->clear();
     m_filling = false;
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
-    const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(path);
-    if (result.error) {
+    // One reading gives the worksheet list and the first worksheet's names.
+    const XlsWorkbook::BookResult book = XlsWorkbook::readBook(path);
+    if (book.error) {
         updateCount();
-        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), result.error->source,
-                      result.error->code, result.error->description);
+        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), book.error->source,
+                      book.error->code, book.error->description);
         return;
     }
     m_filling = true;
-    m_worksheets->addItems(result.sheets);
-    m_worksheets->setCurrentIndex(-1);
+    m_worksheets->addItems(book.sheets);
+    m_worksheets->setCurrentIndex(book.sheets.isEmpty() ? -1 : 0);
     m_filling = false;
     m_context.messages.busyHide();
-    if (!result.sheets.isEmpty())
-        m_worksheets->setCurrentIndex(0); // reads the first worksheet
-    else
+    if (book.sheets.isEmpty()) {
         updateCount();
+        return;
+    }
+    m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
+    m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
+    showWorksheet(book.firstSheet);
 }
 
 void ImportWindow::readWorksheet()
@@ -272,7 +276,11 @@ void ImportWindow::readWorksheet()
     m_names->setStringList({});
     const QString path = libraryPath(m_fileName->text());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(path, m_worksheets->currentText());
+    showWorksheet(XlsWorkbook::readNames(path, m_worksheets->currentText()));
+}
+
+void ImportWindow::showWorksheet(const XlsWorkbook::NamesResult &result)
+{
     if (result.error) {
         // The names read before the failure stay, as they do when names are added one by one.
         if (!mixOn())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XlsWorkbook.h"
+
 #include <QWidget>
 
 struct AppContext;
@@ -53,6 +55,8 @@ private:
     void setNames(const QStringList &names);
     void updateCount();
     void setWorkbookChooserVisible(bool visible);
+    // Steps of reading a worksheet that follow the reading itself.
+    void showWorksheet(const XlsWorkbook::NamesResult &result);
     bool mixOn() const;
     QStringList mixed(const QStringList &names) const;
     void warnComposite(const QString &head, const QString &source, qint64 code, const QString &description);

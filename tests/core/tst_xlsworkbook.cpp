@@ -49,6 +49,8 @@ private slots:
     void brokenWorkbooksGiveErrors_data();
     void brokenWorkbooksGiveErrors();
     void unknownSheetGivesError();
+    void bookReadsAsSheetsThenFirstSheet_data();
+    void bookReadsAsSheetsThenFirstSheet();
     void damagedWorkbooksGiveWhatTheyCan_data();
     void damagedWorkbooksGiveWhatTheyCan();
     void numberText_data();
@@ -121,6 +123,37 @@ void TestXlsWorkbook::unknownSheetGivesError()
     const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(fixture("names.xls"), QStringLiteral("三班"));
     QVERIFY(result.error);
     QVERIFY(result.names.isEmpty());
+}
+
+void TestXlsWorkbook::bookReadsAsSheetsThenFirstSheet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("names") << fixture("names.xls");
+    QTest::addRow("first sheet only column B") << fixture("onlyb.xls");
+    QTest::addRow("continued shared strings") << fixture("long.xls");
+    QTest::addRow("corrupt") << fixture("corrupt.xls");
+    QTest::addRow("password-protected") << fixture("protected.xls");
+    QTest::addRow("missing") << fixture("missing.xls");
+}
+
+// Selecting a workbook reads it once; what that gives must be what listing it and then reading
+// its first worksheet give.
+void TestXlsWorkbook::bookReadsAsSheetsThenFirstSheet()
+{
+    QFETCH(QString, file);
+    const XlsWorkbook::BookResult book = XlsWorkbook::readBook(file);
+    const XlsWorkbook::SheetsResult sheets = XlsWorkbook::sheetNames(file);
+    QCOMPARE(bool(book.error), bool(sheets.error));
+    if (sheets.error) {
+        QCOMPARE(book.error->code, sheets.error->code);
+        QCOMPARE(book.error->description, sheets.error->description);
+        return;
+    }
+    QCOMPARE(book.sheets, sheets.sheets);
+    QVERIFY(!sheets.sheets.isEmpty());
+    const XlsWorkbook::NamesResult first = XlsWorkbook::readNames(file, sheets.sheets.first());
+    QCOMPARE(book.firstSheet.names, first.names);
+    QCOMPARE(bool(book.firstSheet.error), bool(first.error));
 }
 
 // Shaped like the inputs that crashed or exhausted the library used before, or found crashing it
