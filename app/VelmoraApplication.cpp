@@ -1,6 +1,7 @@
 #include "VelmoraApplication.h"
 
 #include "AccountWiring.h"
+#include "FairnessWiring.h"
 #include "AppContext.h"
 #include "Clock.h"
 #include "DataPaths.h"
@@ -238,6 +239,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new PresentationWiring(*this, d->context, *d->session, *d->mainWindow, *d->windows, this);
+    new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
     d->drawWindows->attachProjectParts(*projects);
