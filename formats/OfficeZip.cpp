@@ -125,6 +125,9 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
             break;
         }
         const qsizetype at = bytes.size();
+        // Doubling keeps a large part from being copied over and over as it grows.
+        if (bytes.capacity() < at + want)
+            bytes.reserve(qsizetype(std::min(limit + 1, std::max<qint64>(at + want, 2 * bytes.capacity()))));
         bytes.resize(at + want);
         const zip_int64_t got = zip_fread(file, bytes.data() + at, zip_uint64_t(want));
         if (got < 0) {
