@@ -1,6 +1,7 @@
 #include "VelmoraApplication.h"
 
 #include "AccountWiring.h"
+#include "FairnessWiring.h"
 #include "AppContext.h"
 #include "Clock.h"
 #include "DataPaths.h"
@@ -254,6 +255,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
+    new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
     d->projects = projects;

@@ -505,6 +505,17 @@ QString BiffWorkbook::numberCellText(quint16 xf, double value) const
         else if (format == 22)
             kind = DateKind::DateTime;
     }
+    return cellText(value, int(kind), m_date1904);
+}
+
+int BiffWorkbook::formatKind(const QString &code)
+{
+    return classifyFormat(code);
+}
+
+QString BiffWorkbook::cellText(double value, int formatKind, bool date1904)
+{
+    const DateKind kind = formatKind >= 0 && formatKind <= 3 ? DateKind(formatKind) : DateKind::None;
     if (kind == DateKind::None || !(value >= 0) || value > kLastSerialDay)
         return numberText(value);
 
@@ -515,7 +526,7 @@ QString BiffWorkbook::numberCellText(quint16 xf, double value) const
         seconds -= 86400;
     }
     QString dateText;
-    if (m_date1904) {
+    if (date1904) {
         dateText = QDate(1904, 1, 1).addDays(day).toString(u"yyyy-MM-dd");
     } else if (day == 60) {
         dateText = QStringLiteral("1900-02-29"); // the day Excel keeps for 1900 as a leap year

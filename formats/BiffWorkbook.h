@@ -55,6 +55,10 @@ public:
     // The text form of a numeric cell: integers without a decimal point, others with up to 15
     // significant digits.
     static QString numberText(double value);
+    // What a number format code shows: 0 a plain number, 1 a date, 2 a time, 3 a date and a time.
+    static int formatKind(const QString &code);
+    // The text of a numeric cell shown in a format of that kind ("2026-01-05", "09:03:00").
+    static QString cellText(double value, int formatKind, bool date1904);
 
 private:
     enum class DateKind : quint8 { None, Date, Time, DateTime };

@@ -27,11 +27,13 @@ bool isBlank(QStringView line)
 bool isLibraryFile(const QString &fileName)
 {
     const QString suffix = lastSuffix(fileName);
-    return suffix == u"txt" || suffix == u"xls";
+    return suffix == u"txt" || suffix == u"xls" || suffix == u"csv" || suffix == u"xlsx";
 }
 
 Kind kindOf(const QString &fileName)
 {
+    if (lastSuffix(fileName) == u"xlsx")
+        return Kind::Workbook;
     return FileUtil::fileKind(fileName) == FileUtil::FileKind::Workbook ? Kind::Workbook : Kind::Text;
 }
 
@@ -75,6 +77,60 @@ QStringList namesFromText(const QString &text)
     return names;
 }
 
+QStringList namesFromCsv(const QString &text)
+{
+    QStringList names;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // The first field of the record.
+        QString field;
+        if (text.at(i) == u'"') {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        field.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field.append(text.at(i++));
+            }
+        }
+        // Unquoted text, or what a careless writer left after the closing quote, up to the end of
+        // the field.
+        while (i < n && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n')
+            field.append(text.at(i++));
+        if (!isBlank(field))
+            names.append(field);
+        // The rest of the record; quoted fields may hold line breaks.
+        bool quoted = false;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (c == u'"') {
+                quoted = !quoted;
+            } else if (!quoted && (c == u'\r' || c == u'\n')) {
+                ++i;
+                if (c == u'\r' && i < n && text.at(i) == u'\n')
+                    ++i;
+                break;
+            }
+            ++i;
+        }
+    }
+    return names;
+}
+
+namespace {
+bool isCsv(const QString &path)
+{
+    return lastSuffix(path) == u"csv";
+}
+} // namespace
+
 ReadResult readText(const QString &path)
 {
     ReadResult result;
@@ -84,7 +140,7 @@ ReadResult readText(const QString &path)
         return result;
     }
     result.ok = true;
-    result.names = namesFromText(file.text);
+    result.names = isCsv(path) ? namesFromCsv(file.text) : namesFromText(file.text);
     return result;
 }
 

@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// Name files of the library: text files with one name per line and ".xls" workbooks.
+// Name files of the library: text files with one name per line, ".csv" tables whose first column
+// holds the names, and ".xls" and ".xlsx" workbooks.
 namespace NameFile {
 
 enum class Kind { Text, Workbook };
 
-// Only these two exact, lower-case extensions belong to the library ("a.TXT" and "a.xlsx" do not).
+// Only these exact, lower-case extensions belong to the library: "txt", "csv", "xls" and "xlsx"
+// ("a.TXT" does not).
 bool isLibraryFile(const QString &fileName);
 // Decided by the last extension, so "2024.1班.xls" is read as the workbook it is.
 Kind kindOf(const QString &fileName);
@@ -20,6 +22,10 @@ QStringList libraryFiles(const QString &folder);
 // A line is a name unless it is empty once its ASCII spaces are gone. Names are kept exactly as
 // written: no trimming, tabs and full-width spaces count as characters, duplicates stay.
 QStringList namesFromText(const QString &text);
+// The first field of every record of a comma-separated table (RFC 4180: fields in double quotes
+// may hold commas, line breaks and doubled quotes), under the same rule: a field that is empty
+// once its ASCII spaces are gone is no name, any other is kept exactly as written.
+QStringList namesFromCsv(const QString &text);
 
 struct ReadResult
 {
@@ -28,7 +34,8 @@ struct ReadResult
     QString error;
 };
 
-// Reads a text name file (UTF-8 or GBK); on failure names stay empty and error says why.
+// Reads a text name file (UTF-8 or GBK), a ".csv" one by its first column; on failure names stay
+// empty and error says why.
 ReadResult readText(const QString &path);
 
 // Saves edited names as a text name file: the text and one CR LF, in GB18030, atomically, so a

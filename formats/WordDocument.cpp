@@ -1,6 +1,8 @@
 #include "WordDocument.h"
 
 #include "CompoundFile.h"
+#include "DocxDocument.h"
+#include "OfficeZip.h"
 #include "RtfTable.h"
 
 #include <QFile>
@@ -443,6 +445,11 @@ ReadResult readBinary(const QByteArray &bytes)
     CompoundFile::Error streamError = CompoundFile::Error::None;
     const std::optional<QByteArray> word = compound.stream(u"WordDocument", &streamError);
     if (!word) {
+        // Word keeps a password-protected ".docx" as a compound file holding the encrypted zip file.
+        if (compound.hasStream(u"EncryptedPackage")) {
+            result.error = errorFor(ErrorCode::Encrypted);
+            return result;
+        }
         result.error = errorFor(streamError == CompoundFile::Error::NoSuchStream ? ErrorCode::NotDocument
                                                                                  : ErrorCode::Corrupt);
         return result;
@@ -490,7 +497,7 @@ Error errorFor(ErrorCode code)
     case ErrorCode::CannotOpen:
         return {int(code), QStringLiteral("无法读取文档文件")};
     case ErrorCode::NotDocument:
-        return {int(code), QStringLiteral("不是Word 97-2003文档(.doc)或RTF文档")};
+        return {int(code), QStringLiteral("不是Word文档(.doc或.docx)或RTF文档")};
     case ErrorCode::Encrypted:
         return {int(code), QStringLiteral("文档受密码保护,无法读取")};
     case ErrorCode::Corrupt:
@@ -509,6 +516,9 @@ ReadResult readFirstTable(const QByteArray &bytes)
         return {std::nullopt, errorFor(ErrorCode::TooLarge)};
     if (RtfTable::looksLikeRtf(bytes))
         return {RtfTable::firstTable(bytes), std::nullopt};
+    // By content, not by name: a ".docx" renamed to ".doc" is read all the same.
+    if (OfficeZip::looksLikeZip(bytes))
+        return DocxDocument::readFirstTable(bytes);
     return readBinary(bytes);
 }
 

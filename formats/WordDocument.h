@@ -8,7 +8,8 @@
 #include <optional>
 
 // The first table of a word-processor document, read directly: Word 97-2003 binary documents
-// (".doc") and RTF documents, which Word and others also save under a ".doc" name. Tables are
+// (".doc"), RTF documents, which Word and others also save under a ".doc" name, and Office Open
+// XML documents (".docx", see DocxDocument). Tables are
 // found from the paragraph properties Word stores (in-table, row end), never guessed from the
 // text. Only the main text counts: headers, footnotes and text boxes are not read.
 namespace WordDocument {

@@ -1,11 +1,21 @@
 #include "XlsWorkbook.h"
 
 #include "BiffWorkbook.h"
+#include "CompoundFile.h"
+#include "FileUtil.h"
+#include "OfficeZip.h"
+#include "XlsxWorkbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <variant>
 
 namespace XlsWorkbook {
 
 namespace {
 const QString kSource = QStringLiteral("XlsWorkbook");
+const QString kXlsxSource = QStringLiteral("XlsxWorkbook");
 
 // The error numbers the operator may quote back to us; they stay fixed once released.
 int codeOf(BiffWorkbook::Error error)
@@ -45,7 +55,7 @@ QString describe(BiffWorkbook::Error error)
     case BiffWorkbook::Error::TooLarge:
         return QStringLiteral("内存不足");
     case BiffWorkbook::Error::NotWorkbook:
-        return QStringLiteral("不是有效的Excel 97-2003工作簿(.xls)文件");
+        return QStringLiteral("不是有效的Excel工作簿(.xls或.xlsx)文件");
     case BiffWorkbook::Error::StreamDamaged:
         return QStringLiteral("读取工作簿文件失败");
     case BiffWorkbook::Error::Encrypted:
@@ -61,11 +71,54 @@ QString describe(BiffWorkbook::Error error)
     return QStringLiteral("工作簿文件已损坏或格式不受支持");
 }
 
-std::optional<Error> errorFor(BiffWorkbook::Error error)
+std::optional<Error> errorFor(BiffWorkbook::Error error, const QString &source = kSource)
 {
     if (error == BiffWorkbook::Error::None)
         return std::nullopt;
-    return Error{kSource, codeOf(error), describe(error)};
+    return Error{source, codeOf(error), describe(error)};
+}
+
+// Whatever the name says, the first bytes tell an ".xlsx" (a zip file) from an ".xls".
+bool isZipFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && OfficeZip::looksLikeZip(file.read(4));
+}
+
+using Book = std::variant<BiffWorkbook, XlsxWorkbook>;
+
+struct Opened
+{
+    std::optional<Book> book;
+    std::optional<Error> error;
+};
+
+// Excel keeps a password-protected ".xlsx" as a compound file holding the encrypted zip file.
+bool isEncryptedPackage(const QString &path)
+{
+    const CompoundFile compound = CompoundFile::fromFile(path);
+    return compound.isValid() && compound.hasStream(u"EncryptedPackage");
+}
+
+Opened open(const QString &path)
+{
+    if (!isZipFile(path)) {
+        BiffWorkbook book = BiffWorkbook::fromFile(path);
+        if (book.error() == BiffWorkbook::Error::NotWorkbook && isEncryptedPackage(path))
+            return {std::nullopt, errorFor(BiffWorkbook::Error::Encrypted, kXlsxSource)};
+        return {Book(std::move(book)), std::nullopt};
+    }
+    const FileUtil::ReadResult file = FileUtil::readFile(path, FileUtil::kWorkbookLimit);
+    if (!file.ok)
+        return {std::nullopt, Error{kXlsxSource, codeOf(BiffWorkbook::Error::CannotOpen), file.error}};
+    return {Book(XlsxWorkbook::fromBytes(file.bytes)), std::nullopt};
+}
+
+QString sourceOf(const Book &book)
+{
+    return std::holds_alternative<XlsxWorkbook>(book) ? kXlsxSource : kSource;
 }
 } // namespace
 
@@ -77,10 +130,15 @@ QString numberText(double value)
 SheetsResult sheetNames(const QString &path)
 {
     SheetsResult result;
-    const BiffWorkbook book = BiffWorkbook::fromFile(path);
-    if ((result.error = errorFor(book.error())))
+    const Opened opened = open(path);
+    if ((result.error = opened.error))
         return result;
-    result.sheets = book.sheetNames();
+    std::visit(
+        [&](const auto &book) {
+            if (!(result.error = errorFor(book.error(), sourceOf(*opened.book))))
+                result.sheets = book.sheetNames();
+        },
+        *opened.book);
     return result;
 }
 
@@ -102,12 +160,18 @@ BookResult readBook(const QString &path)
 NamesResult readNames(const QString &path, const QString &sheetName)
 {
     NamesResult result;
-    const BiffWorkbook book = BiffWorkbook::fromFile(path);
-    if ((result.error = errorFor(book.error())))
+    const Opened opened = open(path);
+    if ((result.error = opened.error))
         return result;
-    const BiffWorkbook::Column column = book.columnA(book.sheetNames().indexOf(sheetName));
-    result.names = column.texts;
-    result.error = errorFor(column.error);
+    std::visit(
+        [&](const auto &book) {
+            if ((result.error = errorFor(book.error(), sourceOf(*opened.book))))
+                return;
+            const BiffWorkbook::Column column = book.columnA(book.sheetNames().indexOf(sheetName));
+            result.names = column.texts;
+            result.error = errorFor(column.error, sourceOf(*opened.book));
+        },
+        *opened.book);
     return result;
 }
 

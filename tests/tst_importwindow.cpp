@@ -138,7 +138,7 @@ QStringList TestImportWindow::names() const
 
 void TestImportWindow::listsOnlyLibraryFiles()
 {
-    for (const char *name : {"乙.txt", "甲.xls", "c.TXT", "d.xlsx", "a.txt"})
+    for (const char *name : {"乙.txt", "甲.xls", "c.TXT", "d.XLSX", "a.txt"})
         QVERIFY(writeBytes(QDir(library()).filePath(QString::fromUtf8(name)), "x"));
     openImportWindow();
     QStringList listed;

@@ -148,7 +148,7 @@ void TestQuestionImport::press(const QString &caption)
 void TestQuestionImport::importsARealBank()
 {
     QVERIFY(QFile::copy(fixture(QStringLiteral("bank.doc")), QDir(bank()).filePath(QStringLiteral("期中.doc"))));
-    for (const char *name : {"a.docx", "b.txt", "c.doc.bak"})
+    for (const char *name : {"a.odt", "b.txt", "c.doc.bak"})
         QVERIFY(writeBytes(QDir(bank()).filePath(QString::fromUtf8(name)), "x"));
     // Whatever the draw held goes when "导入题目" is pressed.
     m_session->loadQuestions({QStringLiteral("9~旧~1~1~旧~旧")}, QStringLiteral("旧.doc"));

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libbenchmark-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
     gstreamer1.0-plugins-good fonts-noto-cjk hyperfine xvfb
-    qt6-speech-dev
+    qt6-speech-dev libzip-dev
 )
 
 missing=()

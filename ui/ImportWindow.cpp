@@ -306,7 +306,7 @@ void ImportWindow::copyIn()
 {
     const QString folder = m_context.paths.nameFolder();
     const QString chosen = m_context.platform.dialogs->openFile(this, QStringLiteral("导入姓名文件"), folder,
-                                                                QStringLiteral("支持导入姓名的文件(*.txt *.xls)"));
+                                                                QStringLiteral("支持导入姓名的文件(*.txt *.xls *.xlsx *.csv)"));
     if (chosen.isEmpty())
         return;
     // A library file of the same name is never overwritten, and nothing is said about it.

@@ -326,6 +326,7 @@ void MainWindow::buildMenus()
     QMenu *history = operate->addMenu(QStringLiteral("历史记录(&C)"));
     item(history, QStringLiteral("mnuViewHistory"), QStringLiteral("查看历史记录"));
     item(history, QStringLiteral("mnuClearHistory"), QStringLiteral("清除历史记录"));
+    item(history, QStringLiteral("mnuFairness"), QStringLiteral("抽取公平性报告"));
 
     barItem(QStringLiteral("gc"), QStringLiteral("工程设置(&G)"));
 

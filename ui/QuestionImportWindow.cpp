@@ -126,7 +126,9 @@ QStringList QuestionImportWindow::bankFiles(const QString &folder)
     QStringList out;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (entry.suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0)
+        const QString suffix = entry.suffix();
+        if (suffix.compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0
+            || suffix.compare(QStringLiteral("docx"), Qt::CaseInsensitive) == 0)
             out.append(entry.fileName());
     }
     return out;
@@ -247,7 +249,7 @@ void QuestionImportWindow::copyIn()
 {
     const QString folder = m_context.paths.questionFolder();
     const QString chosen = m_context.platform.dialogs->openFile(this, QStringLiteral("导入题目文件"), folder,
-                                                                QStringLiteral("支持导入题目的文件(*.doc)"));
+                                                                QStringLiteral("支持导入题目的文件(*.doc *.docx)"));
     if (chosen.isEmpty())
         return;
     const QFileInfo source(chosen);

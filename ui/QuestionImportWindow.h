@@ -41,7 +41,7 @@ public:
     const QStringList &records() const { return m_records; }
     QStringList numbers() const;
 
-    // The bank's documents: extension "doc" (not "docx"), by file name.
+    // The bank's documents: extensions "doc" and "docx", by file name.
     static QStringList bankFiles(const QString &folder);
     // A title for "新建文件" that names a file inside the bank and nothing else.
     static bool acceptableTitle(const QString &title);

@@ -73,7 +73,7 @@ void TestNameFile::libraryListsOnlyExactExtensions()
 {
     QTemporaryDir dir;
     const QStringList files{QStringLiteral("b.txt"), QStringLiteral("A.xls"), QStringLiteral("c.TXT"),
-                            QStringLiteral("d.xlsx"), QStringLiteral("e.doc"), QStringLiteral("a.txt"),
+                            QStringLiteral("d.XLSX"), QStringLiteral("e.doc"), QStringLiteral("a.txt"),
                             QStringLiteral("noext")};
     for (const QString &name : files) {
         QFile f(dir.filePath(name));
