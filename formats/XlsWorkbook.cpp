@@ -145,15 +145,22 @@ SheetsResult sheetNames(const QString &path)
 BookResult readBook(const QString &path)
 {
     BookResult result;
-    const BiffWorkbook book = BiffWorkbook::fromFile(path);
-    if ((result.error = errorFor(book.error())))
+    const Opened opened = open(path);
+    if ((result.error = opened.error))
         return result;
-    result.sheets = book.sheetNames();
-    if (!result.sheets.isEmpty()) {
-        const BiffWorkbook::Column column = book.columnA(0);
-        result.firstSheet.names = column.texts;
-        result.firstSheet.error = errorFor(column.error);
-    }
+    std::visit(
+        [&](const auto &book) {
+            const QString source = sourceOf(*opened.book);
+            if ((result.error = errorFor(book.error(), source)))
+                return;
+            result.sheets = book.sheetNames();
+            if (!result.sheets.isEmpty()) {
+                const BiffWorkbook::Column column = book.columnA(0);
+                result.firstSheet.names = column.texts;
+                result.firstSheet.error = errorFor(column.error, source);
+            }
+        },
+        *opened.book);
     return result;
 }
 
