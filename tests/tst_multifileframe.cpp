@@ -159,7 +159,7 @@ private slots:
         QVERIFY(p.form->keyboardHandling());
     }
 
-    // The spec's layout: 一班.txt with two results, 二班.txt with one, two per line; 一班.txt is
+    // The designed layout: 一班.txt with two results, 二班.txt with one, two per line; 一班.txt is
     // asked for three and runs out after its two names.
     void runFromTheMainWindow()
     {
