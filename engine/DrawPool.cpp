@@ -1,6 +1,7 @@
 #include "DrawPool.h"
 
 #include <algorithm>
+#include <iterator>
 
 EntryListModel::EntryListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -65,12 +66,36 @@ QStringList EntryListModel::entries() const
     return all;
 }
 
+void EntryListModel::appendTexts(QStringList entries)
+{
+    qsizetype from = 0;
+    if (!m_runs.empty() && !m_runs.back().isRange && m_runs.back().texts.size() < TextRunSize) {
+        QStringList &last = m_runs.back().texts;
+        const qsizetype fits = std::min(entries.size(), TextRunSize - last.size());
+        last.reserve(last.size() + fits);
+        std::move(entries.begin(), entries.begin() + fits, std::back_inserter(last));
+        from = fits;
+    }
+    if (from == 0 && entries.size() <= TextRunSize) {
+        m_runs.push_back(Run{std::move(entries)});
+        return;
+    }
+    // Moved, not copied, into runs of a bounded size, so that taking one entry out of a long
+    // list shifts a few thousand entries rather than all that follow it.
+    while (from < entries.size()) {
+        const qsizetype size = std::min(TextRunSize, entries.size() - from);
+        Run run;
+        run.texts.reserve(size);
+        std::move(entries.begin() + from, entries.begin() + from + size, std::back_inserter(run.texts));
+        m_runs.push_back(std::move(run));
+        from += size;
+    }
+}
+
 void EntryListModel::append(const QString &entry)
 {
     beginInsertRows(QModelIndex(), m_count, m_count);
-    if (m_runs.empty() || m_runs.back().isRange)
-        m_runs.push_back(Run{});
-    m_runs.back().texts.append(entry);
+    appendTexts(QStringList{entry});
     recount();
     endInsertRows();
 }
@@ -80,10 +105,7 @@ void EntryListModel::append(QStringList entries)
     if (entries.isEmpty())
         return;
     beginInsertRows(QModelIndex(), m_count, m_count + int(entries.size()) - 1);
-    if (m_runs.empty() || m_runs.back().isRange)
-        m_runs.push_back(Run{std::move(entries)});
-    else
-        m_runs.back().texts.append(std::move(entries));
+    appendTexts(std::move(entries));
     recount();
     endInsertRows();
 }
@@ -95,7 +117,7 @@ void EntryListModel::replace(QStringList entries)
     beginResetModel();
     m_runs.clear();
     if (!entries.isEmpty())
-        m_runs.push_back(Run{std::move(entries)});
+        appendTexts(std::move(entries));
     recount();
     endResetModel();
 }

@@ -11,6 +11,7 @@
 // The entries are kept as runs: blocks of separate texts, and number ranges held as arithmetic
 // (first value, step, count) until an entry is asked for. A million-number range thus costs a
 // few bytes instead of a million strings; taking an entry out of a range splits it in two.
+// Texts are kept in runs of a few thousand, so that taking one out stays cheap.
 class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -50,6 +51,10 @@ private:
         int size() const { return isRange ? rangeCount : int(texts.size()); }
     };
 
+    // The longest text run: a removal moves at most this many entries.
+    static constexpr qsizetype TextRunSize = 4096;
+
+    void appendTexts(QStringList entries);
     // The run holding `row` and the row's offset in it.
     std::pair<int, int> locate(int row) const;
     void recount();

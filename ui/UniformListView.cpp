@@ -9,7 +9,7 @@ UniformListView::UniformListView(QWidget *parent)
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
-        updateGeometries();
+        fitScrollRange();
         viewport()->update();
     });
 }
@@ -70,10 +70,25 @@ void UniformListView::updateGeometries()
     QListView::updateGeometries();
     if (!model() || !positionsStayValid(rootIndex()))
         return;
+    QScrollBar *bar = verticalScrollBar();
+    // Rows a page holds, as QListView counted them; none when everything fitted.
+    m_pageRows = bar->maximum() > 0 ? bar->pageStep() : 0;
     const int rows = model()->rowCount(rootIndex());
     if (rows >= m_laidOutRows)
         return;
     // The positions still cover the rows removed since the last layout; the range must not.
-    QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, qMax(0, rows - bar->pageStep()));
+}
+
+void UniformListView::fitScrollRange()
+{
+    // QListView::updateGeometries() gathers the position of every row to count the rows of a
+    // page, a few milliseconds at a million rows; a removal or an append in place changes the
+    // number of rows only, so the page it counted last still holds.
+    if (!model() || !positionsStayValid(rootIndex())) {
+        updateGeometries();
+        return;
+    }
+    const int rows = model()->rowCount(rootIndex());
+    verticalScrollBar()->setRange(0, m_pageRows > 0 ? qMax(0, rows - m_pageRows) : 0);
 }

@@ -30,7 +30,9 @@ protected:
 private:
     bool positionsStayValid(const QModelIndex &parent) const;
     void scheduleRefresh();
+    void fitScrollRange();
 
     int m_laidOutRows = 0;
+    int m_pageRows = 0;
     QTimer m_refresh;
 };

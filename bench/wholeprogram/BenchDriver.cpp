@@ -188,7 +188,7 @@ int confirm()
     auto *start = control<QPushButton>(program, "Form1", "cmdGetRandomLine");
     auto *confirmButton = control<QPushButton>(program, "Form1", "Command2");
     std::vector<double> times;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 15; ++round) {
         pause(100);
         start->click();
         pause(100);

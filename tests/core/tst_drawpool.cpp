@@ -139,6 +139,47 @@ private slots:
         QVERIFY(range.shields().isEmpty());
     }
 
+    void longTextListsBehaveAsOneList_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("appended");
+        QTest::addRow("one short list") << 10 << 3;
+        QTest::addRow("just over a run") << 4097 << 1;
+        QTest::addRow("several runs, then a long batch") << 10'000 << 9000;
+    }
+
+    void longTextListsBehaveAsOneList()
+    {
+        // However the entries are held inside, rows, moves and appends read as on one list.
+        QFETCH(int, size);
+        QFETCH(int, appended);
+        QStringList expected;
+        for (int i = 0; i < size; ++i)
+            expected.append(QStringLiteral("名%1").arg(i));
+        DrawPool pool;
+        pool.replace(expected);
+        QStringList shielded;
+        for (int row : {size - 1, 0, size / 2, 4095, 4096, 4095, size / 3}) {
+            if (row >= expected.size())
+                continue;
+            QCOMPARE(pool.candidates().at(row), expected.at(row));
+            QVERIFY(pool.shieldAt(row));
+            shielded.append(expected.takeAt(row));
+        }
+        QStringList more;
+        for (int i = 0; i < appended; ++i)
+            more.append(QStringLiteral("新%1").arg(i));
+        pool.appendCandidates(more);
+        pool.appendCandidate(QStringLiteral("末"));
+        expected << more << QStringLiteral("末");
+        QCOMPARE(pool.candidates().entries(), expected);
+        QCOMPARE(pool.shields().entries(), shielded);
+        for (int row = 0; row < expected.size(); row += 97)
+            QCOMPARE(pool.candidates().data(pool.candidates().index(row)).toString(), expected.at(row));
+        pool.restoreAll();
+        QCOMPARE(pool.candidates().entries(), expected + shielded);
+    }
+
     void aMillionNumberRangeStaysCompact()
     {
         DrawPool pool;
