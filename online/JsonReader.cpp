@@ -25,6 +25,30 @@ int hexValue(QChar c)
     return -1;
 }
 
+// What a one-letter escape after a backslash stands for; 0 for any other letter.
+char16_t simpleEscape(char16_t letter)
+{
+    switch (letter) {
+    case u'"':
+    case u'\'':
+    case u'\\':
+    case u'/':
+        return letter;
+    case u'b':
+        return u'\b';
+    case u'f':
+        return u'\f';
+    case u'n':
+        return u'\n';
+    case u'r':
+        return u'\r';
+    case u't':
+        return u'\t';
+    default:
+        return 0;
+    }
+}
+
 // The longest prefix of `text` that reads as a decimal number, as the program reads typed numbers.
 double leadingNumber(QStringView text)
 {
@@ -358,56 +382,29 @@ bool JsonReader::parseString(QString *out)
         if (m_pos >= m_text.size())
             break;
         const QChar e = m_text[m_pos++];
-        switch (e.unicode()) {
-        case u'"':
-            out->append(u'"');
-            break;
-        case u'\'':
-            out->append(u'\'');
-            break;
-        case u'\\':
-            out->append(u'\\');
-            break;
-        case u'/':
-            out->append(u'/');
-            break;
-        case u'b':
-            out->append(u'\b');
-            break;
-        case u'f':
-            out->append(u'\f');
-            break;
-        case u'n':
-            out->append(u'\n');
-            break;
-        case u'r':
-            out->append(u'\r');
-            break;
-        case u't':
-            out->append(u'\t');
-            break;
-        case u'u': {
-            if (m_pos + 4 > m_text.size()) {
-                m_pos = m_text.size();
-                return false;
-            }
-            char16_t unit = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int h = hexValue(m_text[m_pos + i]);
-                if (h < 0) {
-                    m_pos += i;
-                    return false;
-                }
-                unit = char16_t(unit * 16 + h);
-            }
-            m_pos += 4;
-            out->append(QChar(unit));
-            break;
+        if (const char16_t plain = simpleEscape(e.unicode())) {
+            out->append(QChar(plain));
+            continue;
         }
-        default:
+        if (e != u'u') {
             --m_pos;
             return false;
         }
+        if (m_pos + 4 > m_text.size()) {
+            m_pos = m_text.size();
+            return false;
+        }
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexValue(m_text[m_pos + i]);
+            if (h < 0) {
+                m_pos += i;
+                return false;
+            }
+            unit = char16_t(unit * 16 + h);
+        }
+        m_pos += 4;
+        out->append(QChar(unit));
     }
     m_pos = start;
     return false;

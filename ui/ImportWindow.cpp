@@ -9,10 +9,9 @@
 #include "NamedComboBox.h"
 #include "Platform.h"
 #include "Settings.h"
-#include "ValueLabel.h"
+#include "FileInformation.h"
 #include "XlsWorkbook.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -47,16 +45,8 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
-    int row = 0;
-    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
-        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
-        infoGrid->addWidget(value, row, 1);
-        ++row;
-    }
+    m_information = std::make_unique<FileInformation>(info, infoGrid);
+    int row = FileInformation::rows();
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
     m_worksheets = new NamedComboBox(info);
     m_worksheets->setObjectName(QStringLiteral("Combo1"));
@@ -119,6 +109,8 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     });
 }
 
+ImportWindow::~ImportWindow() = default;
+
 void ImportWindow::showme(NameReceiver &receiver)
 {
     Loadfilelist();
@@ -135,7 +127,7 @@ void ImportWindow::Loadfilelist()
     m_names->setStringList({});
     m_worksheets->clear();
     m_filling = false;
-    clearInformation();
+    m_information->clear();
     setWorkbookChooserVisible(false);
     m_files->addItems(NameLibrary(m_context.paths.nameFolder()).files());
 }
@@ -156,20 +148,6 @@ QString ImportWindow::libraryPath(const QString &entry) const
     return NameLibrary(m_context.paths.nameFolder()).pathOf(entry);
 }
 
-void ImportWindow::clearInformation()
-{
-    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count})
-        value->setValue({});
-}
-
-void ImportWindow::showInformation(const QString &entry, const QString &path)
-{
-    const QFileInfo info(path);
-    m_modified->setValue(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_fileType->setValue(QMimeDatabase().mimeTypeForFile(info).comment());
-    m_fileName->setValue(entry);
-}
-
 void ImportWindow::setNames(const QStringList &names)
 {
     m_names->setStringList(names);
@@ -178,7 +156,7 @@ void ImportWindow::setNames(const QStringList &names)
 
 void ImportWindow::updateCount()
 {
-    m_count->setValue(QString::number(m_names->rowCount()));
+    m_information->setCount(m_names->rowCount());
 }
 
 void ImportWindow::setWorkbookChooserVisible(bool visible)
@@ -227,7 +205,7 @@ void ImportWindow::readSelectedFile()
             return;
         }
         setWorkbookChooserVisible(false);
-        showInformation(entry, path);
+        m_information->showFile(entry, path);
         setNames(mixed(result.names));
         m_context.messages.busyShow(QStringLiteral("正在关闭txt文件......"));
         m_context.messages.busyHide();
@@ -235,7 +213,7 @@ void ImportWindow::readSelectedFile()
     }
 
     setWorkbookChooserVisible(false);
-    showInformation(entry, path);
+    m_information->showFile(entry, path);
     setNames({});
     loadbook(path);
     setWorkbookChooserVisible(true);
@@ -274,7 +252,7 @@ void ImportWindow::readWorksheet()
 {
     m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
     m_names->setStringList({});
-    const QString path = libraryPath(m_fileName->text());
+    const QString path = libraryPath(m_information->fileName());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
     showWorksheet(XlsWorkbook::readNames(path, m_worksheets->currentText()));
 }
@@ -298,7 +276,7 @@ void ImportWindow::showWorksheet(const XlsWorkbook::NamesResult &result)
 void ImportWindow::handOver()
 {
     if (m_receiver)
-        m_receiver->receiveNames(names(), m_fileName->text());
+        m_receiver->receiveNames(names(), m_information->fileName());
     hide();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 struct AppContext;
 class NameReceiver;
 class NamedComboBox;
@@ -12,7 +14,7 @@ class QListView;
 class QListWidget;
 class QPushButton;
 class QStringListModel;
-class ValueLabel;
+class FileInformation;
 
 // The name-file import window `Frmdao` ("导入姓名"): lists the name-file library, reads one file
 // into the names list and hands the names to a receiver. Closing it hides it.
@@ -22,6 +24,7 @@ class ImportWindow : public QWidget
 
 public:
     explicit ImportWindow(AppContext &context, QWidget *parent = nullptr);
+    ~ImportWindow() override;
 
     // Lists the library afresh, remembers who gets the names and shows the window.
     void showme(NameReceiver &receiver);
@@ -50,8 +53,6 @@ signals:
 private:
     QString selectedEntry() const;
     QString libraryPath(const QString &entry) const;
-    void clearInformation();
-    void showInformation(const QString &entry, const QString &path);
     void setNames(const QStringList &names);
     void updateCount();
     void setWorkbookChooserVisible(bool visible);
@@ -70,8 +71,5 @@ private:
     QStringListModel *m_names = nullptr;
     NamedComboBox *m_worksheets = nullptr;
     QLabel *m_sheetLabel = nullptr;
-    ValueLabel *m_fileName = nullptr;
-    ValueLabel *m_fileType = nullptr;
-    ValueLabel *m_modified = nullptr;
-    ValueLabel *m_count = nullptr;
+    std::unique_ptr<FileInformation> m_information;
 };

@@ -7,9 +7,8 @@
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "QuestionBank.h"
-#include "ValueLabel.h"
+#include "FileInformation.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,16 +66,7 @@ QuestionImportWindow::QuestionImportWindow(AppContext &context, DrawSession &ses
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
-    int row = 0;
-    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count}) {
-        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
-        infoGrid->addWidget(value, row, 1);
-        ++row;
-    }
+    m_information = std::make_unique<FileInformation>(info, infoGrid);
 
     auto *buttons = new QVBoxLayout;
     auto addButton = [&](const QString &caption, void (QuestionImportWindow::*slot)()) {
@@ -121,6 +110,8 @@ QuestionImportWindow::QuestionImportWindow(AppContext &context, DrawSession &ses
     });
 }
 
+QuestionImportWindow::~QuestionImportWindow() = default;
+
 QStringList QuestionImportWindow::bankFiles(const QString &folder)
 {
     QStringList out;
@@ -159,7 +150,7 @@ void QuestionImportWindow::Loadfilelist()
     m_files->clear();
     m_filling = false;
     setQuestions({}, {});
-    clearInformation();
+    m_information->clear();
     m_files->addItems(bankFiles(m_context.paths.questionFolder()));
 }
 
@@ -182,20 +173,6 @@ QString QuestionImportWindow::bankPath(const QString &entry) const
     return QDir(m_context.paths.questionFolder()).filePath(entry);
 }
 
-void QuestionImportWindow::clearInformation()
-{
-    for (ValueLabel *value : {m_fileName, m_fileType, m_modified, m_count})
-        value->setValue({});
-}
-
-void QuestionImportWindow::showInformation(const QString &entry, const QString &path)
-{
-    const QFileInfo info(path);
-    m_modified->setValue(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_fileType->setValue(QMimeDatabase().mimeTypeForFile(info).comment());
-    m_fileName->setValue(entry);
-}
-
 void QuestionImportWindow::setQuestions(const QStringList &records, const QStringList &numbers)
 {
     m_records = records;
@@ -215,7 +192,7 @@ void QuestionImportWindow::readSelectedFile()
         m_context.messages.warning(QStringLiteral("文件不存在,请重新选择姓名文件!"));
         return;
     }
-    showInformation(entry, path);
+    m_information->showFile(entry, path);
     if (FileUtil::fileInUse(path)) {
         m_context.messages.warning(QuestionBank::fileInUseMessage());
         return;
@@ -235,13 +212,13 @@ void QuestionImportWindow::readSelectedFile()
     setQuestions(result.records, result.numbers);
     messages.busyShow(QStringLiteral("正在关闭Word文档......"));
     messages.busyHide();
-    m_count->setValue(QString::number(m_numbers->count()));
+    m_information->setCount(m_numbers->count());
 }
 
 void QuestionImportWindow::handOver()
 {
     // Nothing is emptied here: "导入题目" emptied the draw before this window opened.
-    m_session.loadQuestions(m_records, m_fileName->text());
+    m_session.loadQuestions(m_records, m_information->fileName());
     hide();
 }
 

@@ -3,11 +3,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 struct AppContext;
 class DrawSession;
 class QLabel;
 class QListWidget;
-class ValueLabel;
+class FileInformation;
 
 // The question import window `Frmdao1` ("导入题目"): lists the question bank "题目文件", reads one
 // document into question records and hands them to the draw. It also copies documents in,
@@ -19,6 +21,7 @@ class QuestionImportWindow : public QWidget
 
 public:
     QuestionImportWindow(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
+    ~QuestionImportWindow() override;
 
     // Lists the bank afresh and shows the window.
     void showme();
@@ -49,8 +52,6 @@ public:
 private:
     QString selectedEntry() const;
     QString bankPath(const QString &entry) const;
-    void clearInformation();
-    void showInformation(const QString &entry, const QString &path);
     void setQuestions(const QStringList &records, const QStringList &numbers);
 
     AppContext &m_context;
@@ -60,8 +61,5 @@ private:
 
     QListWidget *m_files = nullptr;
     QListWidget *m_numbers = nullptr;
-    ValueLabel *m_fileName = nullptr;
-    ValueLabel *m_fileType = nullptr;
-    ValueLabel *m_modified = nullptr;
-    ValueLabel *m_count = nullptr;
+    std::unique_ptr<FileInformation> m_information;
 };

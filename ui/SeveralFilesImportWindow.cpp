@@ -6,6 +6,7 @@
 #include "NameFile.h"
 #include "NamedComboBox.h"
 #include "Platform.h"
+#include "FileInformation.h"
 #include "ValueLabel.h"
 #include "XlsWorkbook.h"
 
@@ -45,17 +46,9 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
-    m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), info);
-    m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), info);
-    m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), info);
-    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), info);
-    int row = 0;
-    for (ValueLabel *value : {m_fileName, m_modified, m_fileType, m_count}) {
-        infoGrid->addWidget(new QLabel(value->caption(), info), row, 0);
-        infoGrid->addWidget(value, row, 1);
-        ++row;
-    }
-    for (ValueLabel *value : {m_fileName, m_modified, m_fileType})
+    m_information = std::make_unique<FileInformation>(info, infoGrid, FileInformation::Order::DateFirst);
+    const int row = FileInformation::rows();
+    for (ValueLabel *value : m_information->fileValues())
         value->setValue(kManyFiles);
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
     m_combo1 = new NamedComboBox(info);
@@ -116,6 +109,8 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
     });
 }
 
+SeveralFilesImportWindow::~SeveralFilesImportWindow() = default;
+
 QString SeveralFilesImportWindow::tagged(const QString &file, const QString &name)
 {
     return file + u'|' + name;
@@ -174,7 +169,7 @@ void SeveralFilesImportWindow::appendEntries(const QStringList &entries)
 
 void SeveralFilesImportWindow::updateCount()
 {
-    m_count->setValue(QString::number(m_entries->rowCount()));
+    m_information->setCount(m_entries->rowCount());
 }
 
 void SeveralFilesImportWindow::setWorkbookChooserVisible(bool visible)
@@ -271,7 +266,7 @@ void SeveralFilesImportWindow::handOver()
     QList<MultiFileRow> rows;
     for (const QString &file : tickedFiles())
         rows.append(MultiFileRow{file, QStringLiteral("0")});
-    emit namesHandedOver(entries(), rows, m_fileName->text());
+    emit namesHandedOver(entries(), rows, m_information->fileName());
     hide();
 }
 

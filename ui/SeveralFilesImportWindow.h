@@ -7,13 +7,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 struct AppContext;
 class QComboBox;
 class QLabel;
 class QListView;
 class QListWidget;
 class QStringListModel;
-class ValueLabel;
+class FileInformation;
 
 // The several-files import window `Frmdao2` ("导入多个姓名文件"): the name-file library with a tick
 // box per file, and the total list of tagged entries (file name + "|" + name) of every ticked
@@ -25,6 +27,7 @@ class SeveralFilesImportWindow : public QWidget
 
 public:
     explicit SeveralFilesImportWindow(AppContext &context, QWidget *parent = nullptr);
+    ~SeveralFilesImportWindow() override;
 
     // Loadfilelist, then shows the window.
     void showme();
@@ -76,8 +79,5 @@ private:
     QStringListModel *m_entries = nullptr;
     QComboBox *m_combo1 = nullptr;
     QLabel *m_sheetLabel = nullptr;
-    ValueLabel *m_fileName = nullptr;
-    ValueLabel *m_modified = nullptr;
-    ValueLabel *m_fileType = nullptr;
-    ValueLabel *m_count = nullptr;
+    std::unique_ptr<FileInformation> m_information;
 };
