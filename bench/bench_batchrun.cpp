@@ -40,5 +40,3 @@ void remainingAwardsRunDown(benchmark::State &state)
 }
 BENCHMARK(remainingAwardsRunDown);
 } // namespace
-
-BENCHMARK_MAIN();

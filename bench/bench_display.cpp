@@ -146,14 +146,3 @@ void BM_RollTenSeconds(benchmark::State &state)
 }
 BENCHMARK(BM_RollTenSeconds)->Arg(10)->Arg(30'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -84,4 +84,3 @@ void BM_ReadProject(benchmark::State &state)
 
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

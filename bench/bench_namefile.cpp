@@ -141,18 +141,6 @@ void BM_ImportWindowReadsTextFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTextLines);
 }
 BENCHMARK(BM_ImportWindowReadsTextFile)->Unit(benchmark::kMillisecond);
+// The offscreen platform complains about every raise() of the busy tip.
+const QtMessageHandler quietPlatform = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform complains about every raise() of the busy tip.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -156,14 +156,3 @@ void BM_HandOverNames(benchmark::State &state)
 }
 BENCHMARK(BM_HandOverNames)->Arg(30'000)->Arg(millionEntries)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

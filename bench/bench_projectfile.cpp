@@ -87,4 +87,3 @@ void BM_LoadProject(benchmark::State &state)
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
