@@ -195,6 +195,25 @@ private slots:
         QCOMPARE(cqgs->text(), QStringLiteral("0"));
     }
 
+    void resultButtonsDrawTheirPictures_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addRow("copy") << QStringLiteral("Clean");
+        QTest::addRow("save") << QStringLiteral("Save");
+        QTest::addRow("print") << QStringLiteral("print");
+    }
+
+    void resultButtonsDrawTheirPictures()
+    {
+        // The pictures are looked up when first drawn; they must still be there to draw.
+        QFETCH(QString, button);
+        Session s;
+        QVERIFY(s.ready());
+        const QIcon icon = s.child<QToolButton>(button.toUtf8().constData())->icon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.pixmap(QSize(16, 16)).isNull());
+    }
+
     void batchRefusals_data()
     {
         QTest::addColumn<QString>("perLine");

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "BatchRun.h"
 #include "Clock.h"
+#include "DeferredIcon.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
 #include "NumberRange.h"
@@ -201,7 +202,7 @@ void BatchFrame::buildControls()
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setText(tip);
-        button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(pixmap)));
+        button->setIcon(DeferredIcon::fromTheme(themeIcon, pixmap, style()));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return button;
     };

@@ -1,5 +1,6 @@
 #include "PoolPanel.h"
 
+#include "DeferredIcon.h"
 #include "DrawSession.h"
 #include "UniformListView.h"
 
@@ -33,7 +34,7 @@ PoolPanel::PoolPanel(DrawSession &session, QWidget *parent)
     m_restoreAll->setObjectName(QStringLiteral("Command1"));
     m_restoreAll->setText(QStringLiteral("清除屏蔽名单"));
     m_restoreAll->setToolTip(QStringLiteral("清除屏蔽名单"));
-    m_restoreAll->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_restoreAll->setIcon(DeferredIcon::fromTheme(QString(), QStyle::SP_BrowserReload, style()));
     m_restoreAll->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_restoreAll, &QToolButton::clicked, &session, &DrawSession::restoreAllShielded);
     tabRow->addWidget(m_candidateTab);
