@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLibrary>
 
+#include <algorithm>
+
 #ifndef VELMORA_MODULE_DIR
 #define VELMORA_MODULE_DIR ""
 #endif
@@ -71,11 +73,10 @@ bool isLoaded(const QString &name)
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     const QByteArray needle = QByteArrayLiteral("/") + fileName(name).toUtf8();
-    while (!maps.atEnd()) {
-        if (maps.readLine().trimmed().endsWith(needle))
-            return true;
-    }
-    return false;
+    // A file under /proc has no size, so atEnd() holds before the first read: read it whole.
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    return std::any_of(lines.begin(), lines.end(),
+                       [&needle](const QByteArray &line) { return line.trimmed().endsWith(needle); });
 #else
     const QString path = locate(name);
     return !path.isEmpty() && QLibrary(path).isLoaded();

@@ -1,41 +1,40 @@
 #include "ProcessSpeaker.h"
+#include "ProgramModule.h"
 #include "Speaker.h"
-
-#ifdef VELMORA_HAVE_QT_SPEECH
-#include <QLocale>
-#include <QTextToSpeech>
-#endif
 
 namespace {
 
-#ifdef VELMORA_HAVE_QT_SPEECH
-// Qt's text-to-speech; the engine plugin is loaded on the first text.
-class QtSpeaker : public Speaker
+// Opens the speech module on the first text: Qt's text-to-speech when an engine is installed,
+// else the espeak-ng program.
+class DesktopSpeaker : public Speaker
 {
 public:
     void say(const QString &text) override
     {
-        if (!m_engine) {
-            m_engine = std::make_unique<QTextToSpeech>();
-            const QLocale chinese(QLocale::Chinese, QLocale::China);
-            if (m_engine->availableLocales().contains(chinese))
-                m_engine->setLocale(chinese);
-        }
-        m_engine->say(text);
+        if (!m_voice)
+            m_voice = openVoice();
+        m_voice->say(text);
     }
 
 private:
-    std::unique_ptr<QTextToSpeech> m_engine;
+    static std::unique_ptr<Speaker> openVoice()
+    {
+        using CreateSpeaker = Speaker *(*)();
+        const auto create = reinterpret_cast<CreateSpeaker>(
+            ProgramModule::resolve(QStringLiteral("velmora_speech"), "velmoraCreateSpeaker"));
+        if (create) {
+            if (Speaker *speaker = create())
+                return std::unique_ptr<Speaker>(speaker);
+        }
+        return std::make_unique<ProcessSpeaker>();
+    }
+
+    std::unique_ptr<Speaker> m_voice;
 };
-#endif
 
 } // namespace
 
 std::unique_ptr<Speaker> createDesktopSpeaker()
 {
-#ifdef VELMORA_HAVE_QT_SPEECH
-    return std::make_unique<QtSpeaker>();
-#else
-    return std::make_unique<ProcessSpeaker>();
-#endif
+    return std::make_unique<DesktopSpeaker>();
 }

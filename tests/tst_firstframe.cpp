@@ -12,7 +12,7 @@
 
 namespace {
 
-// The libraries of media playback, printing and the network, whichever of them this process holds.
+// The libraries of media playback, printing, speech and the network, whichever of them this process holds.
 QStringList heavyLibrariesMapped()
 {
     QStringList found;
@@ -20,8 +20,8 @@ QStringList heavyLibrariesMapped()
     if (!maps.open(QIODevice::ReadOnly))
         return found;
     const QString text = QString::fromUtf8(maps.readAll());
-    for (const char *library : {"libQt6Multimedia", "libQt6PrintSupport", "libQt6Network", "velmora_media",
-                                "velmora_print", "velmora_http"}) {
+    for (const char *library : {"libQt6Multimedia", "libQt6PrintSupport", "libQt6Network", "libQt6TextToSpeech",
+                                "velmora_media", "velmora_print", "velmora_http", "velmora_speech"}) {
         if (text.contains(QString::fromLatin1(library)))
             found.append(QString::fromLatin1(library));
     }

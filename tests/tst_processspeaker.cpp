@@ -1,4 +1,5 @@
 #include "ProcessSpeaker.h"
+#include "ProgramModule.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@ private slots:
     void textGoesToTheProgramsInputOnly_data();
     void textGoesToTheProgramsInputOnly();
     void missingProgramSaysNothing();
+    void speechModuleOpensOnDemand();
 };
 
 void TestProcessSpeaker::textGoesToTheProgramsInputOnly_data()
@@ -41,6 +43,20 @@ void TestProcessSpeaker::missingProgramSaysNothing()
     ProcessSpeaker speaker(QStringLiteral("/nonexistent/espeak-ng"));
     speaker.say(QStringLiteral("一"));
     speaker.say(QStringLiteral("二"));
+}
+
+void TestProcessSpeaker::speechModuleOpensOnDemand()
+{
+    // Qt's voice lives in a module the program opens on the first result read; its entry must be
+    // there, and asking for a voice where no speech engine is installed gives none (the program
+    // then uses the speech program).
+    QVERIFY(!ProgramModule::isLoaded(QStringLiteral("velmora_speech")));
+    using CreateSpeaker = Speaker *(*)();
+    const auto create = reinterpret_cast<CreateSpeaker>(
+        ProgramModule::resolve(QStringLiteral("velmora_speech"), "velmoraCreateSpeaker"));
+    QVERIFY(create);
+    QVERIFY(ProgramModule::isLoaded(QStringLiteral("velmora_speech")));
+    const std::unique_ptr<Speaker> voice(create()); // none without an engine; either way no crash
 }
 
 QTEST_GUILESS_MAIN(TestProcessSpeaker)
