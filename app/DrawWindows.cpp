@@ -121,6 +121,8 @@ MultiWindow &DrawWindows::multiWindow()
     });
     connect(window, &MultiWindow::prizeWindowRequested, this, &DrawWindows::showPrizeWindow);
     connect(window, &MultiWindow::nameImportRequested, this, [this] { emit nameImportRequested(*d->multiWindow); });
+    connect(window, &MultiWindow::verifiableDrawRequested, this,
+            [this] { emit multiBoxVerificationRequested(*d->multiWindow); });
     connect(window, &MultiWindow::exitRequested, this, &DrawWindows::closeRequested);
     return *window;
 }

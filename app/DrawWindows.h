@@ -49,6 +49,8 @@ signals:
     void closeRequested();
     // The multi-box window asks for the name import, with itself as the receiver.
     void nameImportRequested(NameReceiver &receiver);
+    // The multi-box window's "可验证抽取".
+    void multiBoxVerificationRequested(MultiWindow &window);
 
 private:
     void showPrizeWindow();

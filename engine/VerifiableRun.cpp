@@ -132,7 +132,7 @@ VerifiableRun::VerifiableRun(MultiBoxDraw &draw, RandomSource &random, const Clo
 
 VerifiableRun::~VerifiableRun()
 {
-    if (m_random.keyedFor(m_target->owner()))
+    if (m_state == State::Open && m_random.keyedFor(m_target->owner()))
         m_random.unkey();
 }
 
