@@ -4,6 +4,7 @@
 #include "DrawSession.h"
 #include "HistoryLog.h"
 #include "MultiBoxDraw.h"
+#include "PrizeDraw.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -94,6 +95,30 @@ private:
     MultiBoxDraw &m_draw;
 };
 
+class PrizeTarget final : public VerifiableRun::Target
+{
+public:
+    explicit PrizeTarget(PrizeDraw &draw)
+        : Target(&draw.prizes())
+        , m_draw(draw)
+    {
+    }
+    QString kind() const override { return QStringLiteral("prize"); }
+    // Prizes stay in the list after they are drawn.
+    bool autoShield() const override { return false; }
+    QString source() const override { return m_draw.fileName(); }
+    EntryListModel &candidates() override { return m_draw.prizes(); }
+    QString refusal() const override
+    {
+        if (m_draw.prizes().isEmpty())
+            return PrizeDraw::warningText(PrizeDraw::Error::EmptyList);
+        return m_draw.isRolling() ? kBusy : QString();
+    }
+
+private:
+    PrizeDraw &m_draw;
+};
+
 } // namespace
 
 VerifiableRun::VerifiableRun(std::unique_ptr<Target> target, RandomSource &random, const Clock &clock,
@@ -128,6 +153,14 @@ VerifiableRun::VerifiableRun(MultiBoxDraw &draw, RandomSource &random, const Clo
     connect(&draw.pool().candidates(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int first, int last) { takeLeaves(first, last); });
     connect(&draw.pool().candidates(), &QAbstractItemModel::modelReset, this, &VerifiableRun::endOnNewList);
+}
+
+VerifiableRun::VerifiableRun(PrizeDraw &draw, RandomSource &random, const Clock &clock, const QString &historyFolder,
+                             QObject *parent)
+    : VerifiableRun(std::make_unique<PrizeTarget>(draw), random, clock, historyFolder, parent)
+{
+    connect(&draw, &PrizeDraw::drawn, this, [this] { takePicks(); });
+    connect(&draw.prizes(), &QAbstractItemModel::modelReset, this, &VerifiableRun::endOnNewList);
 }
 
 VerifiableRun::~VerifiableRun()

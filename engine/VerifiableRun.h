@@ -11,9 +11,10 @@
 class Clock;
 class DrawSession;
 class MultiBoxDraw;
+class PrizeDraw;
 
 // A verifiable run of the main window's draw (single draws, batch runs and winning-list runs
-// alike) or of the multi-box draw. commit() fixes a secret seed and shows the commitment to the
+// alike), of the multi-box draw or of the prize draw. commit() fixes a secret seed and shows the commitment to the
 // seed, the candidate list and the settings; open() mixes in the audience's salt and keys the
 // random source for that draw, so every decided pick from then on comes from the replayable
 // keystream; close() reveals the seed. The record is rewritten after every event (the seed only
@@ -30,6 +31,9 @@ public:
                   QObject *parent = nullptr);
     // The multi-box draw: every stop's distinct picks, and the entries that leave its candidates.
     VerifiableRun(MultiBoxDraw &draw, RandomSource &random, const Clock &clock, const QString &historyFolder,
+                  QObject *parent = nullptr);
+    // The prize draw: one pick a stop, the prize staying in the list.
+    VerifiableRun(PrizeDraw &draw, RandomSource &random, const Clock &clock, const QString &historyFolder,
                   QObject *parent = nullptr);
     ~VerifiableRun() override;
 
