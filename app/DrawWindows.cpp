@@ -158,6 +158,8 @@ PrizeWindow &DrawWindows::prizeWindow()
     connect(window, &PrizeWindow::fullScreenRequested, this, [this](QScreen *screen) { giftWindow().showOn(screen); });
     connect(window, &PrizeWindow::feedbackRequested, this, &DrawWindows::feedbackRequested);
     connect(window, &PrizeWindow::exitRequested, this, &DrawWindows::exitRequested);
+    connect(window, &PrizeWindow::verifiableDrawRequested, this,
+            [this] { emit prizeVerificationRequested(*d->prizeWindow); });
     return *window;
 }
 

@@ -10,7 +10,7 @@
 #include "DrawSession.h"
 #include "DrawTunes.h"
 #include "DrawWindows.h"
-#include "MultiBoxAuditWiring.h"
+#include "DrawWindowsAuditWiring.h"
 #include "FileUtil.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
@@ -256,7 +256,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
-    new MultiBoxAuditWiring(d->context, *d->drawWindows, this);
+    new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);

@@ -5,6 +5,7 @@
 #include "HistoryLog.h"
 #include "MainWindow.h"
 #include "MultiWindow.h"
+#include "PrizeWindow.h"
 #include "PasswordHash.h"
 #include "Platform.h"
 #include "Settings.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,7 @@ class TestDrawAudit : public QObject
 private slots:
     void verifiableRunFromTheMenu();
     void multiBoxRunFromItsWindow();
+    void prizeRunFromItsMenu();
     void absenteeUnderTheLock();
     void readAloud();
 };
@@ -193,6 +196,42 @@ void TestDrawAudit::multiBoxRunFromItsWindow()
     run.get<QPushButton>("VerifyMultiDraw", "cmdCheckRecord")->click();
     const QString result = run.get<QPlainTextEdit>("VerifyMultiDraw", "txtCheckResult")->toPlainText();
     QVERIFY2(result.contains(QStringLiteral("相符:承诺值正确,4 次停止共 12 个")), qPrintable(result));
+    QCOMPARE(verifyCommand(path), 0);
+}
+
+void TestDrawAudit::prizeRunFromItsMenu()
+{
+    Run run;
+    QVERIFY(run.ready());
+    const DataPaths &paths = run.app.app().context().paths;
+    QDir().mkpath(paths.prizeFolder());
+    QVERIFY(TextCodec::writeFile(QDir(paths.prizeFolder()).filePath(QStringLiteral("年会.txt")),
+                                 QStringLiteral("电视机\r\n冰箱\r\n台灯\r\n")));
+    run.form->findChild<QRadioButton *>(QStringLiteral("optPrize"))->setChecked(true);
+    auto *prize = qobject_cast<PrizeWindow *>(run.app.window(QStringLiteral("form7")));
+    QVERIFY(prize && prize->isVisible());
+    prize->listPrizeFiles();
+    emit run.get<QComboBox>("form7", "Combo1")->activated(0);
+
+    QAction *item = prize->findChild<QAction *>(QStringLiteral("mnuVerifiableDraw"));
+    QVERIFY(item && item->text() == QStringLiteral("可验证抽取"));
+    item->trigger();
+    QWidget *window = run.app.window(QStringLiteral("VerifyPrizeDraw"));
+    QVERIFY(window && window->isVisible());
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdCommit")->click();
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdOpenRun")->click();
+    for (int i = 0; i < 5; ++i) {
+        run.get<QPushButton>("form7", "cmdStart")->click();
+        run.get<QPushButton>("form7", "cmdStop")->click();
+    }
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdCloseRun")->click();
+
+    const QString folder = paths.historyFolder();
+    const QStringList records = QDir(folder).entryList({QStringLiteral("可验证抽取-*.txt")});
+    QCOMPARE(records.size(), 1);
+    const QString path = QDir(folder).filePath(records.first());
+    QVERIFY(TextCodec::readFile(path).text.contains(QStringLiteral("kind prize")));
+    QCOMPARE(DrawRecord::parse(TextCodec::readFile(path).text)->pickCount(), 5);
     QCOMPARE(verifyCommand(path), 0);
 }
 
