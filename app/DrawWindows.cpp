@@ -121,6 +121,8 @@ MultiWindow &DrawWindows::multiWindow()
     });
     connect(window, &MultiWindow::prizeWindowRequested, this, &DrawWindows::showPrizeWindow);
     connect(window, &MultiWindow::nameImportRequested, this, [this] { emit nameImportRequested(*d->multiWindow); });
+    connect(window, &MultiWindow::verifiableDrawRequested, this,
+            [this] { emit multiBoxVerificationRequested(*d->multiWindow); });
     connect(window, &MultiWindow::exitRequested, this, &DrawWindows::closeRequested);
     return *window;
 }
@@ -156,6 +158,8 @@ PrizeWindow &DrawWindows::prizeWindow()
     connect(window, &PrizeWindow::fullScreenRequested, this, [this](QScreen *screen) { giftWindow().showOn(screen); });
     connect(window, &PrizeWindow::feedbackRequested, this, &DrawWindows::feedbackRequested);
     connect(window, &PrizeWindow::exitRequested, this, &DrawWindows::exitRequested);
+    connect(window, &PrizeWindow::verifiableDrawRequested, this,
+            [this] { emit prizeVerificationRequested(*d->prizeWindow); });
     return *window;
 }
 

@@ -49,6 +49,9 @@ signals:
     void closeRequested();
     // The multi-box window asks for the name import, with itself as the receiver.
     void nameImportRequested(NameReceiver &receiver);
+    // The multi-box window's and the prize window's "可验证抽取".
+    void multiBoxVerificationRequested(MultiWindow &window);
+    void prizeVerificationRequested(PrizeWindow &window);
 
 private:
     void showPrizeWindow();

@@ -10,6 +10,7 @@
 #include "DrawSession.h"
 #include "DrawTunes.h"
 #include "DrawWindows.h"
+#include "DrawWindowsAuditWiring.h"
 #include "FileUtil.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
@@ -255,6 +256,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
     new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
+    new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);

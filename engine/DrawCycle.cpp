@@ -92,7 +92,7 @@ DrawCycle::Result DrawCycle::confirm()
 
     result.drawn = true;
     EntryListModel &candidates = m_pool.candidates();
-    if (m_random.keyed())
+    if (m_random.keyedFor(&m_pool))
         takeKeyedPick();
     if (m_display.isEmpty()) {
         // Nothing on the display: the first candidate stands in, as the draw always did.
@@ -184,7 +184,7 @@ void DrawCycle::endTimedRoll()
 {
     m_rollTimer.stop();
     m_timedRunning = false;
-    if (m_random.keyed())
+    if (m_random.keyedFor(&m_pool))
         takeKeyedPick();
     if (m_autoShield && m_pickRow >= 0)
         m_pool.shieldAt(m_pickRow);

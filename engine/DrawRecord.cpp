@@ -42,12 +42,14 @@ bool field(const QString &line, const QString &key, QString *value)
 } // namespace
 
 QByteArray DrawRecord::commitmentText(const QByteArray &seed, const QString &kind, bool autoShield,
-                                      const QString &source, const QStringList &candidates)
+                                      const QString &source, const QStringList &candidates, int draws)
 {
     QString text = QStringLiteral("velmora-draw-commitment %1\n").arg(Version);
     text += QStringLiteral("seed ") + seedHex(seed) + u'\n';
     text += QStringLiteral("kind ") + kind + u'\n';
     text += QStringLiteral("autoshield ") + (autoShield ? u'1' : u'0') + u'\n';
+    if (draws > 0)
+        text += QStringLiteral("draws %1\n").arg(draws);
     text += QStringLiteral("source ") + escape(source) + u'\n';
     text += QStringLiteral("candidates %1\n").arg(candidates.size());
     for (const QString &entry : candidates)
@@ -56,9 +58,9 @@ QByteArray DrawRecord::commitmentText(const QByteArray &seed, const QString &kin
 }
 
 QString DrawRecord::commitmentOf(const QByteArray &seed, const QString &kind, bool autoShield, const QString &source,
-                                 const QStringList &candidates)
+                                 const QStringList &candidates, int draws)
 {
-    const QByteArray text = commitmentText(seed, kind, autoShield, source, candidates);
+    const QByteArray text = commitmentText(seed, kind, autoShield, source, candidates, draws);
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
@@ -142,6 +144,8 @@ QString DrawRecord::toText() const
     text += QStringLiteral("closed ") + (closed.isEmpty() ? kUnrevealed : closed) + u'\n';
     text += QStringLiteral("kind ") + kind + u'\n';
     text += QStringLiteral("autoshield ") + (autoShield ? u'1' : u'0') + u'\n';
+    if (draws > 0)
+        text += QStringLiteral("draws %1\n").arg(draws);
     text += QStringLiteral("source ") + escape(source) + u'\n';
     text += QStringLiteral("candidates %1\n").arg(candidates.size());
     for (const QString &entry : candidates)
@@ -161,6 +165,12 @@ QString DrawRecord::toText() const
             break;
         case Event::Type::Return:
             text += QStringLiteral("return ") + escape(event.entry) + u'\n';
+            break;
+        case Event::Type::Stop:
+            text += QStringLiteral("stop %1\n").arg(event.number);
+            break;
+        case Event::Type::Leave:
+            text += QStringLiteral("leave %1 ").arg(event.index) + escape(event.entry) + u'\n';
             break;
         }
     }
@@ -214,6 +224,15 @@ std::optional<DrawRecord> DrawRecord::parse(const QString &text, QString *error)
     if (!next(QStringLiteral("autoshield"), &value) || (value != u"0" && value != u"1"))
         return fail(QStringLiteral("自动屏蔽应为 0 或 1"));
     record.autoShield = value == u"1";
+    const bool multiBox = record.kind == multiBoxKind();
+    if (multiBox) {
+        bool numeric = false;
+        if (!next(QStringLiteral("draws"), &value))
+            return fail(QStringLiteral("缺少抽取个数"));
+        record.draws = value.toInt(&numeric);
+        if (!numeric || record.draws <= 0 || value != QString::number(record.draws))
+            return fail(QStringLiteral("抽取个数应为正整数"));
+    }
     if (!next(QStringLiteral("source"), &value))
         return fail(QStringLiteral("缺少名单来源"));
     record.source = unescape(value, &ok);
@@ -255,6 +274,19 @@ std::optional<DrawRecord> DrawRecord::parse(const QString &text, QString *error)
         } else if (field(line, QStringLiteral("return"), &value)) {
             event.type = Event::Type::Return;
             event.entry = unescape(value, &ok);
+        } else if (multiBox && field(line, QStringLiteral("stop"), &value)) {
+            event.type = Event::Type::Stop;
+            bool a = false;
+            event.number = value.toInt(&a);
+            if (!a || value != QString::number(event.number))
+                return fail(QStringLiteral("停止行字段不对"));
+        } else if (multiBox && field(line, QStringLiteral("leave"), &value)) {
+            event.type = Event::Type::Leave;
+            bool a = false;
+            event.index = value.section(u' ', 0, 0).toInt(&a);
+            if (!a || !value.contains(u' '))
+                return fail(QStringLiteral("移出行字段不对"));
+            event.entry = unescape(value.section(u' ', 1), &ok);
         } else {
             return fail(QStringLiteral("无法识别的行"));
         }
@@ -273,38 +305,75 @@ DrawCheck DrawCheck::run(const DrawRecord &record)
         return check;
     }
     const QString commitment = DrawRecord::commitmentOf(record.seed, record.kind, record.autoShield, record.source,
-                                                        record.candidates);
+                                                        record.candidates, record.draws);
     if (commitment != record.commitment) {
         check.message = QStringLiteral("不符:种子、候选名单或抽取设置与抽取前公布的承诺值不一致");
         return check;
     }
+    const bool multiBox = record.kind == DrawRecord::multiBoxKind();
     ChaCha20 stream(DrawRecord::keyFor(record.commitment, record.seed, record.salt));
     QStringList list = record.candidates;
     QStringList taken;
     int picks = 0;
+    // A multi-box stop: its number, the picks it has had, and the entries not yet picked at it.
+    int stops = 0;
+    int stopPicks = 0;
+    bool inStop = false;
+    QStringList remaining;
+    auto stopIsShort = [&] {
+        if (!inStop || stopPicks == record.draws)
+            return false;
+        check.failedPick = picks + 1;
+        check.message = QStringLiteral("不符:第 %1 次停止只有 %2 个抽取结果,应有 %3 个")
+                            .arg(stops)
+                            .arg(stopPicks)
+                            .arg(record.draws);
+        return true;
+    };
     for (const DrawRecord::Event &event : record.events) {
+        if (multiBox && event.type != DrawRecord::Event::Type::Pick) {
+            if (stopIsShort())
+                return check;
+            inStop = false;
+        }
         switch (event.type) {
         case DrawRecord::Event::Type::Pick: {
             ++picks;
             auto failAt = [&](const QString &why) {
                 check.failedPick = picks;
-                check.message = QStringLiteral("不符:第 %1 次抽取(记录为“%2”)").arg(picks).arg(event.entry) + why;
+                const QString where = multiBox ? QStringLiteral("不符:第 %1 次停止的第 %2 个抽取结果(总第 %3 次抽取,记录为“%4”)")
+                                                     .arg(stops)
+                                                     .arg(stopPicks + 1)
+                                                     .arg(picks)
+                                                     .arg(event.entry)
+                                               : QStringLiteral("不符:第 %1 次抽取(记录为“%2”)").arg(picks).arg(event.entry);
+                check.message = where + why;
                 return check;
             };
             if (event.number != picks)
                 return failAt(QStringLiteral("的序号不连续"));
-            if (list.isEmpty())
+            if (multiBox && !inStop)
+                return failAt(QStringLiteral("不属于任何一次停止"));
+            if (multiBox && stopPicks == record.draws)
+                return failAt(QStringLiteral("超出了承诺的抽取个数 %1").arg(record.draws));
+            QStringList &from = multiBox ? remaining : list;
+            if (from.isEmpty())
                 return failAt(QStringLiteral("时候选名单已空"));
-            const int bound = int(list.size());
+            const int bound = int(from.size());
             const int index = int(stream.uniform(quint32(bound)));
-            if (event.bound != bound || event.index != index || list.at(index) != event.entry) {
+            if (event.bound != bound || event.index != index || from.at(index) != event.entry) {
                 return failAt(QStringLiteral(":按种子重演应从 %1 个候选中抽到第 %2 个“%3”")
                                   .arg(bound)
                                   .arg(index + 1)
-                                  .arg(list.at(index)));
+                                  .arg(from.at(index)));
             }
-            if (event.out)
+            if (multiBox) {
+                // Set aside for the rest of the stop; the list itself changes by "leave" lines.
+                remaining.removeAt(index);
+                ++stopPicks;
+            } else if (event.out) {
                 taken.append(list.takeAt(index));
+            }
             break;
         }
         case DrawRecord::Event::Type::Void:
@@ -320,10 +389,35 @@ DrawCheck DrawCheck::run(const DrawRecord &record)
             }
             list.append(event.entry);
             break;
+        case DrawRecord::Event::Type::Stop:
+            if (event.number != stops + 1) {
+                check.failedPick = picks + 1;
+                check.message = QStringLiteral("不符:第 %1 次停止的序号不连续").arg(stops + 1);
+                return check;
+            }
+            ++stops;
+            stopPicks = 0;
+            inStop = true;
+            remaining = list;
+            break;
+        case DrawRecord::Event::Type::Leave:
+            if (event.index < 0 || event.index >= list.size() || list.at(event.index) != event.entry) {
+                check.message = QStringLiteral("不符:移出候选名单的“%1”不在记录所说的第 %2 个位置")
+                                    .arg(event.entry)
+                                    .arg(event.index + 1);
+                return check;
+            }
+            taken.append(list.takeAt(event.index));
+            break;
         }
     }
+    if (multiBox && stopIsShort())
+        return check;
     check.matches = true;
-    check.message = QStringLiteral("相符:承诺值正确,%1 次抽取全部可由公开的种子重演").arg(picks);
+    check.message = multiBox ? QStringLiteral("相符:承诺值正确,%1 次停止共 %2 个抽取结果全部可由公开的种子重演")
+                                   .arg(stops)
+                                   .arg(picks)
+                             : QStringLiteral("相符:承诺值正确,%1 次抽取全部可由公开的种子重演").arg(picks);
     return check;
 }
 

@@ -16,15 +16,18 @@ struct DrawRecord
     static constexpr int Version = 1;
     static constexpr int SeedSize = 32;
 
+    // The multi-box draw's kind: each stop picks `draws` distinct entries.
+    static QString multiBoxKind() { return QStringLiteral("multi-box"); }
+
     struct Event
     {
-        enum class Type { Pick, Void, Return };
+        enum class Type { Pick, Void, Return, Stop, Leave };
         Type type = Type::Pick;
-        int number = 0;   // Pick: 1-based count of picks; Void: the pick voided
-        int bound = 0;    // Pick: candidates at the time
-        int index = 0;    // Pick: 0-based position chosen
+        int number = 0;   // Pick: 1-based count of picks; Void: the pick voided; Stop: 1-based count of stops
+        int bound = 0;    // Pick: candidates at the time (at a stop: those not yet picked at it)
+        int index = 0;    // Pick: 0-based position chosen; Leave: 0-based position that left
         bool out = false; // Pick: the entry left the candidates (auto-shield)
-        QString entry;    // Pick, Return
+        QString entry;    // Pick, Return, Leave
         QString reason;   // Void
     };
 
@@ -33,17 +36,18 @@ struct DrawRecord
     QString salt;
     QString opened;
     QString closed; // empty while the run is open
-    QString kind = QStringLiteral("text"); // text, number, question, multibox
+    QString kind = QStringLiteral("text"); // text, number, question, several-files, multi-box
     bool autoShield = true;
+    int draws = 0; // multi-box: the entries each stop picks; 0 (no line) for the other kinds
     QString source;
     QStringList candidates;
     QList<Event> events;
 
     // The text the commitment hashes (UTF-8, LF line ends).
     static QByteArray commitmentText(const QByteArray &seed, const QString &kind, bool autoShield,
-                                     const QString &source, const QStringList &candidates);
+                                     const QString &source, const QStringList &candidates, int draws = 0);
     static QString commitmentOf(const QByteArray &seed, const QString &kind, bool autoShield, const QString &source,
-                                const QStringList &candidates);
+                                const QStringList &candidates, int draws = 0);
     // The ChaCha20 key of the run's picks: the salt is mixed in after the commitment was shown.
     static QByteArray keyFor(const QString &commitment, const QByteArray &seed, const QString &salt);
     // 64 hex digits as 16 groups of four, four groups a line when `lines` is set: short enough to

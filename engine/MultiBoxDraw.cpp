@@ -45,6 +45,8 @@ QString MultiBoxDraw::warningText(Error error)
         return QStringLiteral("抽取个数不能超过抽取框的数量,请先添加抽取框");
     case Error::DrawCountAllCandidates:
         return QStringLiteral("为了公平抽取,抽取个数要至少比候选姓名数量少一个");
+    case Error::DrawCountLocked:
+        return QStringLiteral("可验证抽取进行中,抽取个数须与生成承诺值时相同");
     }
     return {};
 }
@@ -203,10 +205,8 @@ QStringList MultiBoxDraw::boxTexts() const
     return texts;
 }
 
-MultiBoxDraw::Error MultiBoxDraw::start()
+MultiBoxDraw::Error MultiBoxDraw::startError() const
 {
-    if (isRolling())
-        return Error::None;
     const int candidates = m_pool.candidates().count();
     const int k = fieldValue(Field::DrawCount);
     if (candidates == 0)
@@ -219,9 +219,20 @@ MultiBoxDraw::Error MultiBoxDraw::start()
         return Error::DrawCountOverBoxes;
     if (k == candidates)
         return Error::DrawCountAllCandidates;
+    if (m_lockedDrawCount > 0 && k != m_lockedDrawCount)
+        return Error::DrawCountLocked;
+    return Error::None;
+}
+
+MultiBoxDraw::Error MultiBoxDraw::start()
+{
+    if (isRolling())
+        return Error::None;
+    if (const Error error = startError(); error != Error::None)
+        return error;
 
     m_flash->stop();
-    m_drawCount = k;
+    m_drawCount = fieldValue(Field::DrawCount);
     m_picked.clear();
     for (DrawBox &box : m_boxes) {
         box.colour = DrawBox::Colour::Rolling;
@@ -251,18 +262,34 @@ void MultiBoxDraw::tick()
     const EntryListModel &candidates = m_pool.candidates();
     // Double-clicks during the roll may have left fewer candidates than boxes to fill.
     const QList<int> picks = pickDistinct(candidates.count(), m_drawCount, m_random);
+    QStringList picked;
+    picked.reserve(picks.size());
+    for (int row : picks)
+        picked.append(candidates.at(row));
+    fillBoxes(picked);
+}
+
+void MultiBoxDraw::fillBoxes(const QStringList &picked)
+{
     const PrivacyMask mask = m_masking ? PrivacyMask(m_positions) : PrivacyMask();
-    m_picked.clear();
+    m_picked = picked;
     for (int j = 0; j < boxCount(); ++j) {
-        if (j < picks.size()) {
-            const QString &entry = candidates.at(picks.at(j));
-            m_picked.append(entry);
-            m_boxes[j].text = mask.apply(entry);
-        } else if (j < m_drawCount) {
+        if (j < picked.size())
+            m_boxes[j].text = mask.apply(picked.at(j));
+        else if (j < m_drawCount)
             m_boxes[j].text.clear();
-        }
     }
     emit boxTextsChanged();
+}
+
+void MultiBoxDraw::decideByKey()
+{
+    // Order kept as the candidates are listed, so a checker can set each pick aside the same way.
+    QStringList remaining = m_pool.candidates().entries();
+    QStringList picked;
+    while (picked.size() < m_drawCount && !remaining.isEmpty())
+        picked.append(remaining.takeAt(m_random.pick(int(remaining.size()))));
+    fillBoxes(picked);
 }
 
 void MultiBoxDraw::stop()
@@ -270,6 +297,8 @@ void MultiBoxDraw::stop()
     if (!isRolling())
         return;
     m_roll->stop();
+    if (m_random.keyedFor(&m_pool))
+        decideByKey();
     emit rollingChanged(false);
     m_flash->start();
 

@@ -54,6 +54,7 @@ public:
         DrawCountOverCandidates,
         DrawCountOverBoxes,
         DrawCountAllCandidates,
+        DrawCountLocked,
     };
     static QString warningText(Error error);
 
@@ -110,10 +111,18 @@ public:
 
     bool isRolling() const { return m_roll->isActive(); }
     bool isFlashing() const { return m_flash->isActive(); }
+    // The draw count field as start() reads it.
+    int typedDrawCount() const { return fieldValue(Field::DrawCount); }
+    // What start() would refuse now, or None.
+    Error startError() const;
     // "开始抽取": the checks in order; the draw count is read here.
     Error start();
-    // "停止抽取": fixes the boxes, shields, writes the history line, starts the flash.
+    // "停止抽取": fixes the boxes, shields, writes the history line, starts the flash. While the
+    // random source is keyed for this draw the roll was only for show: the stop's picks then come
+    // one after another from the keystream, each among the candidates not yet picked at this stop.
     void stop();
+    // A verifiable run fixes the draw count it committed to (0: free again).
+    void lockDrawCount(int count) { m_lockedDrawCount = count; }
     // The program is ending: the boxes freeze where they are, nothing is picked or written, and no
     // signal goes out (the end of a roll would play its tune).
     void halt();
@@ -147,6 +156,8 @@ signals:
 private:
     int fieldValue(Field field) const;
     void blankAll(int characters);
+    void fillBoxes(const QStringList &picked);
+    void decideByKey();
 
     RandomSource &m_random;
     const HistoryLog &m_history;
@@ -163,6 +174,7 @@ private:
     int m_characters = 3;
     int m_perRow = 2;
     int m_drawCount = 0;
+    int m_lockedDrawCount = 0;
     bool m_autoShield = false;
     bool m_masking = false;
 };

@@ -124,6 +124,9 @@ void PrizeDraw::stop()
     if (!m_roll->isActive())
         return;
     m_roll->stop();
+    // In a verifiable run the roll was only for show: the keystream decides the prize.
+    if (m_random.keyedFor(&m_prizes) && !m_prizes.isEmpty())
+        setShown(show(m_prizes.at(m_random.pick(m_prizes.count()))));
     emit rollingChanged(false);
     m_history.append(QStringLiteral("  从 ") + m_fileName + QStringLiteral(" 中抽到奖品: ") + m_shown.name);
     emit drawn(m_shown.name);

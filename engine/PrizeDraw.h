@@ -67,7 +67,8 @@ public:
     bool isRolling() const { return m_roll->isActive(); }
     // "开始": nothing is picked before the first tick.
     Error start();
-    // "结束": the last shown prize is the result; one history line.
+    // "结束": the last shown prize is the result (in a verifiable run, a pick from the keystream);
+    // one history line.
     void stop();
     // Ends a roll without a result, as closing the program does: no history line.
     void cancel();

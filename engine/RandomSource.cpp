@@ -55,15 +55,17 @@ int RandomSource::pick(int n)
     return chosen;
 }
 
-void RandomSource::keyWith(const QByteArray &key)
+void RandomSource::keyWith(const QByteArray &key, const void *owner)
 {
     m_keyed = std::make_unique<ChaCha20>(key);
+    m_owner = owner;
     m_keyedPicks.clear();
 }
 
 void RandomSource::unkey()
 {
     m_keyed.reset();
+    m_owner = nullptr;
 }
 
 QByteArray RandomSource::secretBytes(int count)

@@ -16,7 +16,8 @@ class ChaCha20;
 // A verifiable run keys it for a while: the picks that decide a result (pick()) then come from a
 // ChaCha20 keystream anyone can replay from the run's published key material, while the rolling
 // display's picks (index()) stay with the operating system's generator, so how long a roll lasts
-// never changes which entry wins.
+// never changes which entry wins. The key belongs to one draw (its pool stands for it): another
+// window drawing meanwhile keeps the operating system's generator and leaves the keystream alone.
 class RandomSource
 {
 public:
@@ -38,9 +39,11 @@ public:
         int bound = 0;
         int index = 0;
     };
-    void keyWith(const QByteArray &key);
+    void keyWith(const QByteArray &key, const void *owner = nullptr);
     void unkey();
     bool keyed() const { return m_keyed != nullptr; }
+    // Keyed for this draw's decided picks.
+    bool keyedFor(const void *owner) const { return m_keyed != nullptr && m_owner == owner; }
     const QList<KeyedPick> &keyedPicks() const { return m_keyedPicks; }
 
     // Uniform index in [0, n); n must be positive.
@@ -52,4 +55,5 @@ private:
     std::mt19937_64 m_engine;
     std::unique_ptr<ChaCha20> m_keyed;
     QList<KeyedPick> m_keyedPicks;
+    const void *m_owner = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "DrawSession.h"
 #include "HistoryLog.h"
 #include "MainWindow.h"
+#include "MultiWindow.h"
+#include "PrizeWindow.h"
 #include "PasswordHash.h"
 #include "Platform.h"
 #include "Settings.h"
@@ -13,11 +15,14 @@
 #include "VerifyCommand.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -89,6 +94,8 @@ class TestDrawAudit : public QObject
 
 private slots:
     void verifiableRunFromTheMenu();
+    void multiBoxRunFromItsWindow();
+    void prizeRunFromItsMenu();
     void absenteeUnderTheLock();
     void readAloud();
 };
@@ -138,6 +145,94 @@ void TestDrawAudit::verifiableRunFromTheMenu()
     QVERIFY(TextCodec::writeFile(path, text));
     QCOMPARE(verifyCommand(path), 1);
     QCOMPARE(DrawCheck::runFile(path).failedPick, 4);
+}
+
+void TestDrawAudit::multiBoxRunFromItsWindow()
+{
+    Run run;
+    QVERIFY(run.ready());
+    run.form->findChild<QRadioButton *>(QStringLiteral("optMultiText"))->setChecked(true);
+    auto *multi = qobject_cast<MultiWindow *>(run.app.window(QStringLiteral("Multi")));
+    QVERIFY(multi && multi->isVisible());
+    multi->receiveNames(names(20), QStringLiteral("四班.txt"));
+    run.get<QLineEdit>("Multi", "txtBoxCount")->setText(QStringLiteral("3"));
+    run.get<QPushButton>("Multi", "cmdBoxCount")->click();
+    run.get<QLineEdit>("Multi", "txtDrawCount")->setText(QStringLiteral("3"));
+    run.get<QCheckBox>("Multi", "chkAutoShield")->setChecked(true);
+
+    auto *entry = run.get<QPushButton>("Multi", "cmdVerifiableDraw");
+    QVERIFY(entry && entry->isVisible());
+    QCOMPARE(entry->accessibleName(), QStringLiteral("可验证抽取"));
+    entry->click();
+    QWidget *window = run.app.window(QStringLiteral("VerifyMultiDraw"));
+    QVERIFY(window && window->isVisible());
+    run.get<QPushButton>("VerifyMultiDraw", "cmdCommit")->click();
+    const QString commitment = run.get<QLabel>("VerifyMultiDraw", "lblCommitment")->text();
+    QCOMPARE(commitment.count(u' ') + commitment.count(u'\n'), 15);
+    run.get<QLineEdit>("VerifyMultiDraw", "txtSalt")->setText(QStringLiteral("88"));
+    run.get<QPushButton>("VerifyMultiDraw", "cmdOpenRun")->click();
+    for (int stop = 0; stop < 4; ++stop) {
+        run.get<QPushButton>("Multi", "cmdStart")->click();
+        run.get<QPushButton>("Multi", "cmdStop")->click();
+    }
+    QCOMPARE(multi->draw().pool().candidates().count(), 8);
+    // The main window's run waits while this one holds the keystream.
+    run.action("mnuVerifiableDraw")->trigger();
+    run.get<QPushButton>("VerifyDraw", "cmdCommit")->click();
+    run.get<QPushButton>("VerifyDraw", "cmdOpenRun")->click();
+    QVERIFY(run.app.boxes.warnings.last().contains(QStringLiteral("另一个可验证抽取")));
+    run.get<QPushButton>("VerifyDraw", "cmdCloseRun")->click();
+    run.get<QPushButton>("VerifyMultiDraw", "cmdCloseRun")->click();
+    QCOMPARE(run.get<QLabel>("VerifyMultiDraw", "lblSeed")->text().size(), 64);
+
+    const QString folder = run.app.app().context().paths.historyFolder();
+    QString path;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("可验证抽取-*.txt")})) {
+        if (TextCodec::readFile(QDir(folder).filePath(name)).text.contains(QStringLiteral("kind multi-box")))
+            path = QDir(folder).filePath(name);
+    }
+    QVERIFY(!path.isEmpty());
+    run.app.dialogs->openAnswers = {path};
+    run.get<QPushButton>("VerifyMultiDraw", "cmdCheckRecord")->click();
+    const QString result = run.get<QPlainTextEdit>("VerifyMultiDraw", "txtCheckResult")->toPlainText();
+    QVERIFY2(result.contains(QStringLiteral("相符:承诺值正确,4 次停止共 12 个")), qPrintable(result));
+    QCOMPARE(verifyCommand(path), 0);
+}
+
+void TestDrawAudit::prizeRunFromItsMenu()
+{
+    Run run;
+    QVERIFY(run.ready());
+    const DataPaths &paths = run.app.app().context().paths;
+    QDir().mkpath(paths.prizeFolder());
+    QVERIFY(TextCodec::writeFile(QDir(paths.prizeFolder()).filePath(QStringLiteral("年会.txt")),
+                                 QStringLiteral("电视机\r\n冰箱\r\n台灯\r\n")));
+    run.form->findChild<QRadioButton *>(QStringLiteral("optPrize"))->setChecked(true);
+    auto *prize = qobject_cast<PrizeWindow *>(run.app.window(QStringLiteral("form7")));
+    QVERIFY(prize && prize->isVisible());
+    prize->listPrizeFiles();
+    emit run.get<QComboBox>("form7", "Combo1")->activated(0);
+
+    QAction *item = prize->findChild<QAction *>(QStringLiteral("mnuVerifiableDraw"));
+    QVERIFY(item && item->text() == QStringLiteral("可验证抽取"));
+    item->trigger();
+    QWidget *window = run.app.window(QStringLiteral("VerifyPrizeDraw"));
+    QVERIFY(window && window->isVisible());
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdCommit")->click();
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdOpenRun")->click();
+    for (int i = 0; i < 5; ++i) {
+        run.get<QPushButton>("form7", "cmdStart")->click();
+        run.get<QPushButton>("form7", "cmdStop")->click();
+    }
+    run.get<QPushButton>("VerifyPrizeDraw", "cmdCloseRun")->click();
+
+    const QString folder = paths.historyFolder();
+    const QStringList records = QDir(folder).entryList({QStringLiteral("可验证抽取-*.txt")});
+    QCOMPARE(records.size(), 1);
+    const QString path = QDir(folder).filePath(records.first());
+    QVERIFY(TextCodec::readFile(path).text.contains(QStringLiteral("kind prize")));
+    QCOMPARE(DrawRecord::parse(TextCodec::readFile(path).text)->pickCount(), 5);
+    QCOMPARE(verifyCommand(path), 0);
 }
 
 void TestDrawAudit::absenteeUnderTheLock()

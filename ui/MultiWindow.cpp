@@ -252,6 +252,11 @@ QWidget *MultiWindow::buildPanel()
     connect(m_stop, &QPushButton::clicked, this, &MultiWindow::stopDraw);
     connect(import, &QPushButton::clicked, this, &MultiWindow::nameImportRequested);
     column->addLayout(buttons);
+    auto *verifiable = new QPushButton(QStringLiteral("可验证抽取"), panel);
+    verifiable->setObjectName(QStringLiteral("cmdVerifiableDraw"));
+    verifiable->setAccessibleName(verifiable->text());
+    connect(verifiable, &QPushButton::clicked, this, &MultiWindow::verifiableDrawRequested);
+    column->addWidget(verifiable);
 
     // "候选名单": the two lists in one place, an option for each.
     auto *lists = new QGroupBox(QStringLiteral("候选名单"), panel);

@@ -68,6 +68,8 @@ public:
 signals:
     // "导入姓名": the import window should open with this window as its receiver.
     void nameImportRequested();
+    // "可验证抽取": the window of this draw's verifiable run should open.
+    void verifiableDrawRequested();
     // This window has hidden itself; the main window shows with that kind selected.
     void mainKindRequested(MultiWindow::MainKind kind);
     // "抽礼品": this window has hidden itself; the prize window shows.

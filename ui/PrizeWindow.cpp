@@ -270,6 +270,9 @@ void PrizeWindow::buildMenus()
     copies->setObjectName(QStringLiteral("mnuCopies"));
     copies->setShortcut(QKeySequence(Qt::Key_F7));
     connect(copies, &QAction::triggered, this, &PrizeWindow::programCopies);
+    QAction *verifiable = operate->addAction(QStringLiteral("可验证抽取"));
+    verifiable->setObjectName(QStringLiteral("mnuVerifiableDraw"));
+    connect(verifiable, &QAction::triggered, this, &PrizeWindow::verifiableDrawRequested);
 
     // Menus without items: the click itself is the command.
     QAction *fullScreen = bar->addAction(QStringLiteral("全屏模式(&F)"));

@@ -71,6 +71,8 @@ signals:
     void fullScreenRequested(QScreen *screen);
     // "投诉与建议(&A)".
     void feedbackRequested();
+    // "可验证抽取": the window of the prize draw's verifiable run should open.
+    void verifiableDrawRequested();
     // "退出" or the close box: the program ends at once (no usage ping).
     void exitRequested();
 

@@ -5,6 +5,8 @@
 #include "DrawRecord.h"
 #include "DrawSession.h"
 #include "HistoryLog.h"
+#include "PrizeDraw.h"
+#include "PrizeFolder.h"
 #include "RandomSource.h"
 #include "TextCodec.h"
 #include "VerifiableRun.h"
@@ -73,6 +75,7 @@ private slots:
     void formatRoundTrips();
     void absenteeRedraw();
     void absenteeRedrawInARecordedRun();
+    void prizeRunVerifies();
 };
 
 void TestVerifiableRun::recordedBatchVerifies()
@@ -243,6 +246,46 @@ void TestVerifiableRun::absenteeRedrawInARecordedRun()
     QCOMPARE(f.run.record().pickCount(), 5);
     const DrawCheck check = DrawCheck::runFile(f.run.recordPath());
     QVERIFY2(check.matches, qPrintable(check.message));
+}
+
+void TestVerifiableRun::prizeRunVerifies()
+{
+    Fixture f;
+    const QString prizeDir = f.dir.filePath(QStringLiteral("奖品"));
+    QDir().mkpath(prizeDir);
+    PrizeFolder folder(prizeDir);
+    HistoryLog history(f.folder(), f.clock);
+    PrizeDraw prizes(folder, f.random, history);
+    const QStringList entries{QStringLiteral("台灯.jpg"), QStringLiteral("水杯.jpg"), QStringLiteral("雨伞.jpg"),
+                              QStringLiteral("书包.jpg"), QStringLiteral("耳机.jpg")};
+    prizes.setEntries(entries);
+    VerifiableRun run(prizes, f.random, f.clock, f.folder());
+    QVERIFY(run.commit());
+    QVERIFY(run.open(QStringLiteral("抽奖")));
+    // The main window's run waits, and its draws meanwhile keep the ordinary generator.
+    QVERIFY(f.run.commit());
+    QVERIFY(!f.run.open(QString()));
+    for (int i = 1; i <= 8; ++i) {
+        QCOMPARE(prizes.start(), PrizeDraw::Error::None);
+        prizes.tick();
+        f.session.start();
+        f.session.confirm();
+        prizes.stop();
+        QCOMPARE(run.record().pickCount(), i);
+        QCOMPARE(run.record().events.last().entry, prizes.shown().entry);
+    }
+    run.close();
+    QCOMPARE(prizes.prizes().entries(), entries);
+    QVERIFY(DrawCheck::runFile(run.recordPath()).matches);
+
+    std::optional<DrawRecord> record = DrawRecord::parse(TextCodec::readFile(run.recordPath()).text);
+    QVERIFY(record);
+    QCOMPARE(record->kind, QStringLiteral("prize"));
+    DrawRecord::Event &changed = record->events[5];
+    changed.entry = changed.entry == entries.first() ? entries.last() : entries.first();
+    const DrawCheck check = DrawCheck::run(*record);
+    QVERIFY(!check.matches);
+    QCOMPARE(check.failedPick, 6);
 }
 
 QTEST_GUILESS_MAIN(TestVerifiableRun)
