@@ -86,11 +86,13 @@ void TestOfficeFiles::formulaCellsAsExcelWritesThem_data()
         << QByteArray(R"(<row r="1"><c r="A1" t="str"><f t="array" ref="A1:A1">UPPER(B1)</f><v>LI SI</v></c></row>)")
         << QStringList{QStringLiteral("LI SI")};
     QTest::addRow("error and boolean constants read as formula results do")
-        << QByteArray(R"(<row r="1"><c r="A1" t="e"><v>#REF!</v></c></row><row r="2"><c r="A2" t="b"><v>1</v></c></row>)"
+        << QByteArray(R"(<row r="1"><c r="A1" t="e"><v>#REF!</v></c></row>)"
+                      R"(<row r="2"><c r="A2" t="b"><v>1</v></c></row>)"
                       R"(<row r="3"><c r="A3" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)")
         << QStringList{QStringLiteral("#REF!"), QStringLiteral("1"), QStringLiteral("#DIV/0!")};
     QTest::addRow("saved without a result")
-        << QByteArray(R"(<row r="1"><c r="A1"><f>B1</f></c></row><row r="2"><c r="A2" t="str"><f>B2</f><v></v></c></row>)"
+        << QByteArray(R"(<row r="1"><c r="A1"><f>B1</f></c></row>)"
+                      R"(<row r="2"><c r="A2" t="str"><f>B2</f><v></v></c></row>)"
                       R"(<row r="3"><c r="A3" t="str"><f>""</f><v>  </v></c></row>)")
         << QStringList();
 }
@@ -103,7 +105,8 @@ void TestOfficeFiles::formulaCellsAsExcelWritesThem()
         {QStringLiteral("xl/workbook.xml"),
          R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(</Relationships>)"},
         {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"},
     });
     QCOMPARE(book.error(), XlsxWorkbook::Error::None);
