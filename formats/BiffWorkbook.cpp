@@ -17,6 +17,7 @@
 
 namespace {
 enum RecordType : quint16 {
+    Formula = 0x0006,
     Eof = 0x000A,
     FilePass = 0x002F,
     DateMode = 0x0022,
@@ -32,6 +33,7 @@ enum RecordType : quint16 {
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
+    String = 0x0207,
     Rk = 0x027E,
     Format = 0x041E,
     Bof = 0x0809,
@@ -128,83 +130,31 @@ std::optional<QString> unicodeString(QByteArrayView body, qsizetype at, bool sho
     return result;
 }
 
-// The shared-string table: the SST record and the CONTINUE records after it, read as one
-// sequence of segments. A string's characters may run on into the next segment, which then
-// starts with a fresh option byte telling whether they continue compressed or as UTF-16.
-class SharedStrings
+// BIFF8 strings that may run on from their record into the CONTINUE records right after it: the
+// shared-string table (SST) and the text result of a formula (STRING). A string's characters may
+// run on into the next segment, which then starts with a fresh option byte telling whether they
+// continue compressed or as UTF-16.
+class ContinuedText
 {
 public:
-    SharedStrings(const QByteArray &stream, qsizetype sstOffset)
+    // The record at `offset` if it is of `type`, its body from `skip` on as the first segment.
+    ContinuedText(const QByteArray &stream, qsizetype offset, quint16 type, qsizetype skip)
     {
-        RecordReader reader(stream, sstOffset);
+        RecordReader reader(stream, offset);
         Record record;
-        if (reader.next(&record) != RecordReader::Status::Ok || record.type != Sst || record.body.size() < 8)
+        if (reader.next(&record) != RecordReader::Status::Ok || record.type != type || record.body.size() < skip)
             return;
-        m_count = u32(record.body.data() + 4);
-        m_segments.append(record.body.sliced(8));
+        m_head = record.body.first(skip);
+        m_segments.append(record.body.sliced(skip));
         while (reader.next(&record) == RecordReader::Status::Ok && record.type == Continue)
             m_segments.append(record.body);
     }
 
-    // The strings whose indexes are in `wanted`; the others are walked over. The walk ends at the
-    // table's count or where its bytes run out, whichever comes first.
-    QHash<quint32, QString> resolve(const QSet<quint32> &wanted)
-    {
-        QHash<quint32, QString> found;
-        for (quint32 index = 0; index < m_count && !wanted.isEmpty(); ++index) {
-            const bool want = wanted.contains(index);
-            QString text;
-            if (!readString(want ? &text : nullptr))
-                break;
-            if (want)
-                found.insert(index, text);
-            if (found.size() == wanted.size())
-                break;
-        }
-        return found;
-    }
+    bool isValid() const { return !m_segments.isEmpty(); }
+    // The record's bytes before the first segment.
+    QByteArrayView head() const { return m_head; }
 
-private:
-    qsizetype segmentLeft() const { return m_segments.at(m_segment).size() - m_pos; }
-
-    bool nextSegment()
-    {
-        if (m_segment + 1 >= m_segments.size())
-            return false;
-        ++m_segment;
-        m_pos = 0;
-        return true;
-    }
-
-    // Raw bytes, running on into later segments (string headers and trailers carry no option byte).
-    bool read(char *out, qsizetype n)
-    {
-        while (n > 0) {
-            if (m_segment >= m_segments.size())
-                return false;
-            const qsizetype take = std::min(n, segmentLeft());
-            std::memcpy(out, m_segments.at(m_segment).data() + m_pos, size_t(take));
-            out += take;
-            n -= take;
-            m_pos += take;
-            if (n > 0 && !nextSegment())
-                return false;
-        }
-        return true;
-    }
-
-    bool skip(quint64 n)
-    {
-        while (n > 0) {
-            const qsizetype take = qsizetype(std::min<quint64>(n, quint64(segmentLeft())));
-            n -= quint64(take);
-            m_pos += take;
-            if (n > 0 && !nextSegment())
-                return false;
-        }
-        return true;
-    }
-
+    // The next string; with a null `text` it is walked over. False where the bytes run out.
     bool readString(QString *text)
     {
         if (m_segments.isEmpty())
@@ -253,10 +203,84 @@ private:
         return skip(trailer);
     }
 
+private:
+    qsizetype segmentLeft() const { return m_segments.at(m_segment).size() - m_pos; }
+
+    bool nextSegment()
+    {
+        if (m_segment + 1 >= m_segments.size())
+            return false;
+        ++m_segment;
+        m_pos = 0;
+        return true;
+    }
+
+    // Raw bytes, running on into later segments (string headers and trailers carry no option byte).
+    bool read(char *out, qsizetype n)
+    {
+        while (n > 0) {
+            if (m_segment >= m_segments.size())
+                return false;
+            const qsizetype take = std::min(n, segmentLeft());
+            std::memcpy(out, m_segments.at(m_segment).data() + m_pos, size_t(take));
+            out += take;
+            n -= take;
+            m_pos += take;
+            if (n > 0 && !nextSegment())
+                return false;
+        }
+        return true;
+    }
+
+    bool skip(quint64 n)
+    {
+        while (n > 0) {
+            const qsizetype take = qsizetype(std::min<quint64>(n, quint64(segmentLeft())));
+            n -= quint64(take);
+            m_pos += take;
+            if (n > 0 && !nextSegment())
+                return false;
+        }
+        return true;
+    }
+
+    QByteArrayView m_head;
     QList<QByteArrayView> m_segments;
-    quint32 m_count = 0;
     qsizetype m_segment = 0;
     qsizetype m_pos = 0;
+};
+
+// The shared-string table: the SST record's count, then its strings.
+class SharedStrings
+{
+public:
+    SharedStrings(const QByteArray &stream, qsizetype sstOffset) : m_text(stream, sstOffset, Sst, 8)
+    {
+        if (m_text.isValid())
+            m_count = u32(m_text.head().data() + 4);
+    }
+
+    // The strings whose indexes are in `wanted`; the others are walked over. The walk ends at the
+    // table's count or where its bytes run out, whichever comes first.
+    QHash<quint32, QString> resolve(const QSet<quint32> &wanted)
+    {
+        QHash<quint32, QString> found;
+        for (quint32 index = 0; index < m_count && !wanted.isEmpty(); ++index) {
+            const bool want = wanted.contains(index);
+            QString text;
+            if (!m_text.readString(want ? &text : nullptr))
+                break;
+            if (want)
+                found.insert(index, text);
+            if (found.size() == wanted.size())
+                break;
+        }
+        return found;
+    }
+
+private:
+    ContinuedText m_text;
+    quint32 m_count = 0;
 };
 
 BiffWorkbook::Error fromContainer(CompoundFile::Error error)
@@ -570,6 +594,59 @@ bool isBlank(const QString &text)
     return true;
 }
 
+// What a spreadsheet shows for an error value; empty for codes no spreadsheet writes.
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+        return QStringLiteral("#N/A");
+    default:
+        return QString();
+    }
+}
+
+// A boolean as 1 or 0, an error value as its text: the same for constants and formula results.
+QString boolErrText(quint8 value, bool isError)
+{
+    if (isError)
+        return errorText(value);
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The cached result of a FORMULA record: 0xFFFF in its top two bytes marks a result that is no
+// number, with its kind in the first byte.
+enum class FormulaResult { Number, Text, Boolean, Error, EmptyText };
+
+FormulaResult formulaResult(const char *result)
+{
+    if (u16(result + 6) != 0xFFFF)
+        return FormulaResult::Number;
+    switch (quint8(result[0])) {
+    case 0:
+        return FormulaResult::Text; // in the STRING record that follows
+    case 1:
+        return FormulaResult::Boolean;
+    case 2:
+        return FormulaResult::Error;
+    case 3:
+        return FormulaResult::EmptyText;
+    default:
+        return FormulaResult::EmptyText; // kinds no spreadsheet writes give no name
+    }
+}
+
 struct Cell
 {
     enum Kind { Text, Shared, Empty } kind = Empty;
@@ -592,6 +669,7 @@ BiffWorkbook::Column BiffWorkbook::columnA(qsizetype index) const
 
     // Rows are 16-bit in every cell record, so this holds at most 65536 cells whatever the file says.
     QMap<quint16, Cell> cells;
+    int pendingText = -1; // the row of a formula in column A whose text result is still to come
     Error error = Error::None;
     RecordReader reader(m_stream, m_sheets.at(index).offset);
     Record record;
@@ -658,10 +736,64 @@ BiffWorkbook::Column BiffWorkbook::columnA(qsizetype index) const
                 cells[u16(p)] = Cell{Cell::Text, numberCellText(u16(p + 4), rkValue(u32(p + 6)))};
             break;
         case BoolErr:
-            // Booleans and error values both read as 1 or 0, as the workbook reader before did.
             if (!(stop = !needs(8)) && u16(p + 2) == 0)
-                cells[u16(p)] = Cell{Cell::Text, p[6] ? QStringLiteral("1") : QStringLiteral("0")};
+                cells[u16(p)] = Cell{Cell::Text, boolErrText(quint8(p[6]), p[7] != 0)};
             break;
+        case Formula: {
+            if ((stop = !needs(14)))
+                break;
+            const FormulaResult result = formulaResult(p + 6);
+            // The text result comes in the next STRING record, after any SHRFMLA, ARRAY or TABLE
+            // record; a formula in another column has a STRING record of its own.
+            pendingText = -1;
+            if (u16(p + 2) != 0)
+                break;
+            switch (result) {
+            case FormulaResult::Number:
+                cells[u16(p)] = Cell{Cell::Text, numberCellText(u16(p + 4), f64(p + 6))};
+                break;
+            case FormulaResult::Text:
+                cells[u16(p)] = Cell{};
+                pendingText = u16(p);
+                break;
+            case FormulaResult::Boolean:
+                cells[u16(p)] = Cell{Cell::Text, boolErrText(quint8(p[8]), false)};
+                break;
+            case FormulaResult::Error:
+                cells[u16(p)] = Cell{Cell::Text, boolErrText(quint8(p[8]), true)};
+                break;
+            case FormulaResult::EmptyText:
+                cells[u16(p)] = Cell{};
+                break;
+            }
+            break;
+        }
+        case String: {
+            if (pendingText < 0)
+                break;
+            const quint16 row = quint16(pendingText);
+            pendingText = -1;
+            std::optional<QString> text;
+            if (body.size() == 2 && u16(p) == 0) {
+                text = QString(); // an empty text written without its option byte
+            } else if (m_biff8) {
+                ContinuedText continued(m_stream, reader.position() - 4 - body.size(), String, 0);
+                QString read;
+                if (continued.readString(&read))
+                    text = read;
+            } else if (body.size() >= 2) {
+                const qsizetype chars = u16(p);
+                if (chars <= body.size() - 2)
+                    text = decode8Bit(body.sliced(2, chars));
+            }
+            if (!text) {
+                error = Error::Damaged;
+                stop = true;
+            } else {
+                cells[row] = Cell{Cell::Text, *text};
+            }
+            break;
+        }
         case Blank:
         case MulBlank:
             if (!(stop = !needs(6)) && u16(p + 2) == 0)

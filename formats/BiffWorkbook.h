@@ -32,7 +32,8 @@ public:
     struct Column
     {
         // The texts of the cells that hold more than ASCII spaces, top to bottom, untrimmed; on
-        // error, those read before it.
+        // error, those read before it. Numbers in their usual text form or as dates, booleans as 1
+        // or 0, error values as their text ("#DIV/0!"); a formula cell gives the result saved with it.
         QStringList texts;
         Error error = Error::None;
     };

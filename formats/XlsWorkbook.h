@@ -43,7 +43,7 @@ BookResult readBook(const QString &path);
 
 // Column A of rows 1 to the used row count of the named worksheet. Cells that are empty once
 // leading and trailing ASCII spaces are gone are skipped; other texts are kept untrimmed;
-// numbers come in their usual text form ("42", "3.5").
+// numbers come in their usual text form ("42", "3.5"); formula cells give their saved result.
 NamesResult readNames(const QString &path, const QString &sheetName);
 
 // The text form of a numeric cell.

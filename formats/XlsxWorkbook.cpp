@@ -291,7 +291,6 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
     qint64 row = 0;
     qint64 cellColumn = 0;
     bool inColumnA = false;
-    bool hasFormula = false;
     QString type;
     int style = 0;
     QString value;
@@ -316,11 +315,8 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
             }
             type = xml.attribute(u"t").toString();
             style = xml.attribute(u"s").toInt();
-            hasFormula = false;
             value.clear();
             inlineText.clear();
-        } else if (inColumnA && xml.isStart(u"f")) {
-            hasFormula = true;
         } else if (inColumnA && xml.isStart(u"v")) {
             in = In::Value;
         } else if (inColumnA && xml.isStart(u"rPh")) {
@@ -342,10 +338,10 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
                 error = Error::Damaged;
                 break;
             }
+            // A formula cell gives the result saved in its <v>, as any other cell: its <f> (for the
+            // later cells of a shared formula a bare <f t="shared" si="0"/>) is not looked at.
             Cell cell;
-            if (hasFormula) {
-                // The ".xls" reader does not read formula results either.
-            } else if (type == u"s") {
+            if (type == u"s") {
                 bool ok = false;
                 cell.kind = Cell::Shared;
                 cell.sharedIndex = value.trimmed().toLongLong(&ok);
@@ -355,8 +351,10 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
                 cell.text = OfficeXml::unescape(inlineText);
             } else if (type == u"str") {
                 cell.text = OfficeXml::unescape(value);
-            } else if (type == u"b" || type == u"e") {
+            } else if (type == u"b") {
                 cell.text = value.trimmed() == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (type == u"e") {
+                cell.text = value.trimmed(); // "#DIV/0!", as the ".xls" reader gives it
             } else if (!value.isEmpty()) {
                 bool ok = false;
                 const double number = value.trimmed().toDouble(&ok);

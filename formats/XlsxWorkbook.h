@@ -14,7 +14,7 @@
 // The ".xlsx" (Office Open XML) workbooks of the name files, read as an ".xls" is: the worksheet
 // names (chart sheets not listed), and the texts of column A of one worksheet, blank cells skipped,
 // numbers in their usual text form, dates as the ".xls" reader shows them, booleans as 1 or 0,
-// formula cells not read.
+// error values as their text ("#DIV/0!"); a formula cell gives the result saved with it.
 //
 // The zip container is bounded by OfficeZip; the XML by OfficeXml::Walker. The shared-strings
 // table holds at most maxSharedStrings() strings, and column A at most maxRows() cells.

@@ -1,5 +1,6 @@
 // Workbooks: any bytes, as a whole .xls file or as a bare workbook stream, give sheet names and
-// column texts or an error, never more names than a worksheet has rows, and never a crash.
+// column texts or an error, never more names than a worksheet has rows, no blank name, and never a
+// crash.
 #include "BiffWorkbook.h"
 
 #include <QByteArray>
@@ -18,6 +19,10 @@ void readAll(const BiffWorkbook &book)
         const BiffWorkbook::Column column = book.columnA(i);
         if (column.texts.size() > 65536)
             std::abort();
+        for (const QString &text : column.texts) {
+            if (text.count(u' ') == text.size())
+                std::abort(); // blank cells and empty formula results give no name
+        }
     }
     if (book.columnA(sheets.size()).error != BiffWorkbook::Error::NoSuchSheet
         && book.error() == BiffWorkbook::Error::None)

@@ -102,6 +102,23 @@ QByteArray labelSst(quint16 row, quint16 column, quint32 index)
 {
     return record(0x00FD, u16(row) + u16(column) + u16(0) + u32(index));
 }
+
+// A FORMULA record's cached result that is no number: its kind, then a boolean or an error code.
+QByteArray special(quint8 kind, quint8 value = 0)
+{
+    return QByteArray(1, char(kind)) + '\0' + char(value) + QByteArray(3, '\0') + u16(0xFFFF);
+}
+
+// A FORMULA record with an empty token array.
+QByteArray formula(quint16 row, quint16 column, const QByteArray &result)
+{
+    return record(0x0006, u16(row) + u16(column) + u16(0) + result + u16(0) + u32(0) + u16(0));
+}
+
+QByteArray boolErr(quint16 row, quint8 value, bool isError)
+{
+    return record(0x0205, u16(row) + u16(0) + u16(0) + char(value) + char(isError ? 1 : 0));
+}
 } // namespace
 
 class TestBiffWorkbook : public QObject
@@ -113,6 +130,8 @@ private slots:
     void listsWorksheetsOnly();
     void cellKindsOfColumnA();
     void sharedStringsAcrossContinue();
+    void formulaResults_data();
+    void formulaResults();
     void encryptedWorkbook();
 };
 
@@ -185,6 +204,56 @@ void TestBiffWorkbook::sharedStringsAcrossContinue()
     // Index 3 is past the table: the names above it stand, with the error.
     QCOMPARE(column.texts, (QStringList{QStringLiteral("ok"), QStringLiteral("ab中文")}));
     QCOMPARE(column.error, BiffWorkbook::Error::Damaged);
+}
+
+// What LibreOffice's fixture (formulas.xls) does not hold: long and Excel 95 text results, formulas
+// in other columns, error codes, damage.
+void TestBiffWorkbook::formulaResults_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("damaged");
+    const QByteArray text = special(0);
+    QTest::addRow("text result after SHRFMLA, running on into a CONTINUE")
+        << workbook(0x0600, {}, {latinSheet("S", formula(0, 0, text) + record(0x04BC, QByteArray(10, '\0'))
+                                                     + record(0x0207, u16(6) + char(0) + "abc")
+                                                     + record(0x003C, char(1) + utf16(QStringLiteral("中文字"))))})
+        << QStringList{QStringLiteral("abc中文字")} << false;
+    QTest::addRow("a text result in column B is not column A's")
+        << workbook(0x0600, {}, {latinSheet("S", formula(0, 0, f64(2.5)) + formula(1, 1, text)
+                                                     + record(0x0207, u16(1) + char(0) + "B")
+                                                     + record(0x0207, u16(1) + char(0) + "C")
+                                                     + formula(2, 0, text) + labelSst(3, 1, 0))})
+        << QStringList{QStringLiteral("2.5")} << false;
+    QTest::addRow("booleans, errors, empty text, formula and constant alike")
+        << workbook(0x0600, {}, {latinSheet("S", formula(0, 0, special(1, 1)) + boolErr(1, 0, false)
+                                                     + formula(2, 0, special(2, 0x1D)) + boolErr(3, 0x17, true)
+                                                     + formula(4, 0, special(2, 0x99)) + formula(5, 0, special(3))
+                                                     + formula(6, 0, text) + record(0x0207, u16(0)))})
+        << QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("#NAME?"), QStringLiteral("#REF!")}
+        << false;
+    QTest::addRow("text result claiming more than its record")
+        << workbook(0x0600, {}, {latinSheet("S", formula(0, 0, f64(7)) + formula(1, 0, text)
+                                                     + record(0x0207, u16(100) + char(1) + "ab")
+                                                     + formula(2, 0, f64(8)))})
+        << QStringList{QStringLiteral("7")} << true;
+    const QByteArray name = gbk(QStringLiteral("张三"));
+    QTest::addRow("Excel 95 text result in its code page")
+        << workbook(0x0500, record(0x0042, u16(936)),
+                    {SheetSpec{"S", 1, 0, 0, formula(0, 0, text) + record(0x0207, u16(quint16(name.size())) + name)}})
+        << QStringList{QStringLiteral("张三")} << false;
+}
+
+void TestBiffWorkbook::formulaResults()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, damaged);
+    const BiffWorkbook book = BiffWorkbook::fromWorkbookStream(stream);
+    QCOMPARE(book.error(), BiffWorkbook::Error::None);
+    const BiffWorkbook::Column column = book.columnA(0);
+    QCOMPARE(column.texts, texts);
+    QCOMPARE(column.error, damaged ? BiffWorkbook::Error::Damaged : BiffWorkbook::Error::None);
 }
 
 void TestBiffWorkbook::encryptedWorkbook()

@@ -1,6 +1,7 @@
 #include "NameFile.h"
 #include "QuestionBank.h"
 #include "XlsWorkbook.h"
+#include "XlsxWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ class TestOfficeFiles : public QObject
 private slots:
     void xlsxReadsLikeXls_data();
     void xlsxReadsLikeXls();
+    void formulaCellsAsExcelWritesThem_data();
+    void formulaCellsAsExcelWritesThem();
     void csvReadsLikeText_data();
     void csvReadsLikeText();
     void csvFields_data();
@@ -42,6 +45,7 @@ void TestOfficeFiles::xlsxReadsLikeXls_data()
     QTest::addColumn<QString>("xls");
     QTest::addRow("names, numbers, blanks; data only in column B") << "names.xlsx" << "names.xls";
     QTest::addRow("column B only; names below row 1") << "onlyb.xlsx" << "onlyb.xls";
+    QTest::addRow("formula results") << "formulas.xlsx" << "formulas.xls";
 }
 
 void TestOfficeFiles::xlsxReadsLikeXls()
@@ -63,6 +67,52 @@ void TestOfficeFiles::xlsxReadsLikeXls()
         anyNames = anyNames || !a.names.isEmpty();
     }
     QVERIFY(anyNames);
+}
+
+// What LibreOffice never writes but Excel does: shared formulas whose later cells carry only a
+// bare <f>, array formulas, formulas saved without a result.
+void TestOfficeFiles::formulaCellsAsExcelWritesThem_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("names");
+    QTest::addRow("shared formulas")
+        << QByteArray(R"(<row r="1"><c r="A1" t="str"><f t="shared" ref="A1:A2" si="0">B1&amp;C1</f><v>王五</v></c>)"
+                      R"(<c r="B1" t="str"><f t="shared" ref="B1:B2" si="1">C1</f><v>B</v></c></row>)"
+                      R"(<row r="2"><c r="A2" t="str"><f t="shared" si="0"/><v>赵六</v></c></row>)"
+                      R"(<row r="3"><c r="A3"><f t="shared" ref="A3:A4" si="2">ROW()*10</f><v>30</v></c></row>)"
+                      R"(<row r="4"><c r="A4"><f t="shared" si="2"/><v>40</v></c></row>)")
+        << QStringList{QStringLiteral("王五"), QStringLiteral("赵六"), QStringLiteral("30"), QStringLiteral("40")};
+    QTest::addRow("array formula")
+        << QByteArray(R"(<row r="1"><c r="A1" t="str"><f t="array" ref="A1:A1">UPPER(B1)</f><v>LI SI</v></c></row>)")
+        << QStringList{QStringLiteral("LI SI")};
+    QTest::addRow("error and boolean constants read as formula results do")
+        << QByteArray(R"(<row r="1"><c r="A1" t="e"><v>#REF!</v></c></row>)"
+                      R"(<row r="2"><c r="A2" t="b"><v>1</v></c></row>)"
+                      R"(<row r="3"><c r="A3" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)")
+        << QStringList{QStringLiteral("#REF!"), QStringLiteral("1"), QStringLiteral("#DIV/0!")};
+    QTest::addRow("saved without a result")
+        << QByteArray(R"(<row r="1"><c r="A1"><f>B1</f></c></row>)"
+                      R"(<row r="2"><c r="A2" t="str"><f>B2</f><v></v></c></row>)"
+                      R"(<row r="3"><c r="A3" t="str"><f>""</f><v>  </v></c></row>)")
+        << QStringList();
+}
+
+void TestOfficeFiles::formulaCellsAsExcelWritesThem()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, names);
+    const XlsxWorkbook book = XlsxWorkbook::fromParts({
+        {QStringLiteral("xl/workbook.xml"),
+         R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(</Relationships>)"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"},
+    });
+    QCOMPARE(book.error(), XlsxWorkbook::Error::None);
+    const BiffWorkbook::Column column = book.columnA(0);
+    QCOMPARE(column.error, XlsxWorkbook::Error::None);
+    QCOMPARE(column.texts, names);
 }
 
 void TestOfficeFiles::csvReadsLikeText_data()

@@ -83,6 +83,19 @@ void TestXlsWorkbook::readsColumnA_data()
                                              << QStringList{QStringLiteral("戊"), QStringLiteral("己"), QStringLiteral("庚")};
     QTest::addRow("shared strings split over CONTINUE records")
         << fixture("long.xls") << QStringLiteral("名单") << longNames();
+    // Results as saved by LibreOffice (make_office.sh): texts, numbers, booleans as 1 or 0, error
+    // values as their text, a date in its format; the empty and the space-only text give no name.
+    const QStringList formulaResults{QStringLiteral("张三"), QStringLiteral("LI SI"), QStringLiteral("42"),
+                                     QStringLiteral("0.25"), QStringLiteral("1"), QStringLiteral("0"),
+                                     QStringLiteral("#DIV/0!"), QStringLiteral("2026-01-05"), QStringLiteral("王五"),
+                                     QStringLiteral("赵六"), QStringLiteral("孙七"), QStringLiteral("14"),
+                                     QStringLiteral("15"), QStringLiteral("#N/A")};
+    const QStringList otherSheet{QStringLiteral("张三"), QStringLiteral("第2组")};
+    QTest::addRow("formula results, .xls") << fixture("formulas.xls") << QStringLiteral("公式") << formulaResults;
+    QTest::addRow("formula results, .xlsx") << fixture("formulas.xlsx") << QStringLiteral("公式") << formulaResults;
+    QTest::addRow("formulas on another sheet, .xls") << fixture("formulas.xls") << QStringLiteral("二班") << otherSheet;
+    QTest::addRow("formulas on another sheet, .xlsx")
+        << fixture("formulas.xlsx") << QStringLiteral("二班") << otherSheet;
 }
 
 void TestXlsWorkbook::readsColumnA()
