@@ -323,7 +323,17 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     };
 }
 
-VelmoraApplication::~VelmoraApplication() = default;
+VelmoraApplication::~VelmoraApplication()
+{
+    // The wirings made at start-up are children of this object and refer to the session, the
+    // windows and the random source held in d; QObject would delete them only after d is gone
+    // (a verifiable run still open at exit hands its key back to the random source then).
+    const QList<QObject *> children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    for (QObject *child : children) {
+        if (child != d->drawWindows.get()) // d's own
+            delete child;
+    }
+}
 
 void VelmoraApplication::start()
 {

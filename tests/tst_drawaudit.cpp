@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -94,6 +95,7 @@ class TestDrawAudit : public QObject
 
 private slots:
     void verifiableRunFromTheMenu();
+    void runStillOpenAtExit();
     void multiBoxRunFromItsWindow();
     void prizeRunFromItsMenu();
     void absenteeUnderTheLock();
@@ -145,6 +147,31 @@ void TestDrawAudit::verifiableRunFromTheMenu()
     QVERIFY(TextCodec::writeFile(path, text));
     QCOMPARE(verifyCommand(path), 1);
     QCOMPARE(DrawCheck::runFile(path).failedPick, 4);
+}
+
+void TestDrawAudit::runStillOpenAtExit()
+{
+    // The program ends while a run is open: the run gives its key back to the random source
+    // before the source and the draw go, and its picks stay on record.
+    QTemporaryDir data;
+    {
+        TestApp app(data.path());
+        QVERIFY(app.start());
+        DrawSession &session = app.app().session();
+        session.loadNames(names(10), QStringLiteral("三班.txt"));
+        app.window(QStringLiteral("Form1"))->findChild<QAction *>(QStringLiteral("mnuVerifiableDraw"))->trigger();
+        app.child<QPushButton>(QStringLiteral("VerifyDraw"), QStringLiteral("cmdCommit"))->click();
+        app.child<QPushButton>(QStringLiteral("VerifyDraw"), QStringLiteral("cmdOpenRun"))->click();
+        session.start();
+        session.confirm();
+    }
+    const QString folder = QDir(data.path()).filePath(QStringLiteral("历史记录"));
+    const QStringList records = QDir(folder).entryList({QStringLiteral("可验证抽取-*.txt")});
+    QCOMPARE(records.size(), 1);
+    const std::optional<DrawRecord> record =
+        DrawRecord::parse(TextCodec::readFile(QDir(folder).filePath(records.first())).text);
+    QVERIFY(record);
+    QCOMPARE(record->events.size(), 1);
 }
 
 void TestDrawAudit::multiBoxRunFromItsWindow()
