@@ -107,10 +107,10 @@ HistoryWindow &WindowRegistry::historyWindow()
 
 void WindowRegistry::loadSettingsWindow()
 {
+    // A window not built yet fills its fields from the settings when it is: that happens after
+    // the main window's first frame, which this step must not hold up.
     if (m_settingsWindow)
         m_settingsWindow->loadSettings();
-    else
-        settingsWindow(); // loads its fields when created
 }
 
 void WindowRegistry::applyStoredLock()

@@ -464,9 +464,8 @@ private slots:
         s.get<QLineEdit>("Text14")->setText(QStringLiteral("1"));
         s.get<QCheckBox>("Check3")->setChecked(true);
         auto *protect = qobject_cast<ProtectWindow *>(s.app.window(QStringLiteral("Protect")));
-        QVERIFY(protect);
-        QVERIFY(!protect->isVisible());
-        protect->setPositions(QStringLiteral("2"));
+        QVERIFY(!protect || !protect->isVisible());
+        s.session->setMaskPositions(QStringLiteral("2"));
         s.start()->click();
         QCOMPARE(s.display()->text(), QStringLiteral("张*丰"));
     }

@@ -129,12 +129,9 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
     // Created as the compact strip: only the area above the frames shows.
     resize(MainLayout::toPixels(14505), MainLayout::toPixels(MainLayout::kCompactHeight));
 
-    m_protect = new ProtectWindow(this);
-    m_protect->setPositions(session.maskPositions());
-    connect(m_protect, &ProtectWindow::positionsConfirmed, &session, &DrawSession::confirmMaskPositions);
-    // A project load sets the positions without the window; the mask follows them all the same.
-    connect(m_protect, &ProtectWindow::positionsChanged, &session, &DrawSession::setMaskPositions);
-    connect(&session, &DrawSession::privacyPromptRequested, m_protect, &ProtectWindow::open);
+    // The privacy window is built when the box first asks for it; until then the session alone
+    // holds the positions.
+    connect(&session, &DrawSession::privacyPromptRequested, this, [this] { protectWindow().open(); });
 
     buildControls();
     buildMenus();
@@ -161,6 +158,18 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
     updateButtons();
     updateAccess();
     relayout();
+}
+
+ProtectWindow &MainWindow::protectWindow()
+{
+    if (!m_protect) {
+        m_protect = new ProtectWindow(this);
+        m_protect->setPositions(m_session.maskPositions());
+        connect(m_protect, &ProtectWindow::positionsConfirmed, &m_session, &DrawSession::confirmMaskPositions);
+        // A project load sets the positions without the window; the mask follows them all the same.
+        connect(m_protect, &ProtectWindow::positionsChanged, &m_session, &DrawSession::setMaskPositions);
+    }
+    return *m_protect;
 }
 
 MainWindow::~MainWindow()
@@ -472,7 +481,7 @@ void MainWindow::showOptions()
 {
     m_autoShield->setChecked(m_session.autoShield());
     m_privacy->setChecked(m_session.privacyProtection());
-    if (m_protect->positions() != m_session.maskPositions())
+    if (m_protect && m_protect->positions() != m_session.maskPositions())
         m_protect->setPositions(m_session.maskPositions());
     // Emptied once the tick it was set for has come; set again by whoever sets the flag.
     if (!m_session.privacyPromptSuppressed())

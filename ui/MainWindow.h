@@ -86,6 +86,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    ProtectWindow &protectWindow();
     void buildControls();
     void buildMenus();
 
