@@ -114,6 +114,25 @@ class TestMultiFileFrame : public QObject
     Q_OBJECT
 
 private slots:
+    void frameBuiltWhenFirstShownShowsTheDrawAsItIs()
+    {
+        // The frame's controls are built when its kind is first chosen; what a project load set
+        // in the draw before then is what they show.
+        Program p;
+        QVERIFY(p.ready());
+        QVERIFY(!p.child<QWidget>("Text19"));
+        MultiFileDraw &draw = p.form->severalFilesFrame()->draw();
+        draw.setPerLineText(QStringLiteral("4"));
+        draw.setRollingTimeText(QStringLiteral("2"));
+        p.click("Option15");
+        QCOMPARE(p.child<QLineEdit>("Text19")->text(), QStringLiteral("4"));
+        QCOMPARE(p.child<QLineEdit>("Text20")->text(), QStringLiteral("2"));
+        QCOMPARE(p.child<QPushButton>("Command14")->isEnabled(), draw.canStart());
+        // And typing goes back to the draw.
+        p.child<QLineEdit>("Text19")->setText(QStringLiteral("5"));
+        QCOMPARE(draw.perLineText(), QStringLiteral("5"));
+    }
+
     void kindShowsTheFrameAndEmptiesThePool()
     {
         Program p;

@@ -38,23 +38,36 @@ SeveralFilesFrame::SeveralFilesFrame(AppContext &context, DrawSession &session, 
     , m_draw(new MultiFileDraw(session, context.random, context.clock, this))
 {
     setObjectName(QStringLiteral("Frame6"));
-    buildControls();
-
+    // Parented beside the frame; the main window places it among its buttons.
+    m_import = new QPushButton(QStringLiteral("导入多个姓名文件"), parentWidget() ? parentWidget() : this);
+    m_import->setObjectName(QStringLiteral("Command13"));
+    m_import->setAccessibleName(m_import->text());
     connect(m_import, &QPushButton::clicked, this, &SeveralFilesFrame::importRequested);
+
+    connect(m_draw, &MultiFileDraw::inputsChanged, this, &SeveralFilesFrame::showInputs);
+    connect(&m_draw->run(), &MultiFileRun::textChanged, this, &SeveralFilesFrame::showText);
+    connect(&session, &DrawSession::kindChanged, this, &SeveralFilesFrame::showKind);
+    connect(&session, &DrawSession::accessChanged, this, &SeveralFilesFrame::updateAccess);
+    showKind();
+    updateAccess();
+}
+
+void SeveralFilesFrame::ensureContent()
+{
+    // The frame shows in its own draw kind only; its controls are built when it first does, so
+    // the main window's first frame does not wait for them.
+    if (m_table)
+        return;
+    buildControls();
     connect(m_start, &QPushButton::clicked, this, &SeveralFilesFrame::startRun);
     connect(m_perLine, &QLineEdit::textChanged, m_draw, &MultiFileDraw::setPerLineText);
     connect(m_rollingTime, &QLineEdit::textChanged, m_draw, &MultiFileDraw::setRollingTimeText);
-    connect(m_draw, &MultiFileDraw::inputsChanged, this, &SeveralFilesFrame::showInputs);
     connect(m_draw, &MultiFileDraw::canStartChanged, m_start, &QPushButton::setEnabled);
-    const MultiFileRun &run = m_draw->run();
-    connect(&run, &MultiFileRun::textChanged, this, &SeveralFilesFrame::showText);
-    connect(&run, &MultiFileRun::progressChanged, m_progress, &QProgressBar::setValue);
-    connect(&session, &DrawSession::kindChanged, this, &SeveralFilesFrame::showKind);
-    connect(&session, &DrawSession::accessChanged, this, &SeveralFilesFrame::updateAccess);
-
+    connect(&m_draw->run(), &MultiFileRun::progressChanged, m_progress, &QProgressBar::setValue);
     m_start->setEnabled(m_draw->canStart());
+    m_progress->setValue(m_draw->run().progress());
     showInputs();
-    showKind();
+    showText();
     updateAccess();
 }
 
@@ -62,11 +75,6 @@ SeveralFilesFrame::~SeveralFilesFrame() = default;
 
 void SeveralFilesFrame::buildControls()
 {
-    // Parented beside the frame; the main window places it among its buttons.
-    m_import = new QPushButton(QStringLiteral("导入多个姓名文件"), parentWidget() ? parentWidget() : this);
-    m_import->setObjectName(QStringLiteral("Command13"));
-    m_import->setAccessibleName(m_import->text());
-
     auto *grid = new QGridLayout(this);
     auto *inputs = new QHBoxLayout;
     m_perLine = labelledEdit(QStringLiteral("Text19"), QStringLiteral("每行个数:"), this, inputs);
@@ -131,6 +139,8 @@ void SeveralFilesFrame::startRun()
 void SeveralFilesFrame::showKind()
 {
     const bool shown = m_session.kind() == DrawSession::Kind::SeveralFiles;
+    if (shown)
+        ensureContent();
     setVisible(shown);
     m_import->setVisible(shown);
 }
@@ -141,11 +151,14 @@ void SeveralFilesFrame::updateAccess()
     // lock leaves this import alone: it freezes only the single-file and question imports.
     m_import->setEnabled(!m_session.unattended());
     // The counts are read once, at the start; the run keeps the table as it was.
-    m_table->setEnabled(!m_session.unattended());
+    if (m_table)
+        m_table->setEnabled(!m_session.unattended());
 }
 
 void SeveralFilesFrame::showInputs()
 {
+    if (!m_perLine)
+        return;
     if (m_perLine->text() != m_draw->perLineText())
         m_perLine->setText(m_draw->perLineText());
     if (m_rollingTime->text() != m_draw->rollingTimeText())
@@ -154,6 +167,8 @@ void SeveralFilesFrame::showInputs()
 
 void SeveralFilesFrame::showText()
 {
+    if (!m_result)
+        return;
     // Only what was appended goes in, so the box does not lay the whole text out at every result.
     const QString &text = m_draw->run().text();
     if (!m_shownText.isEmpty() && text.startsWith(m_shownText)) {

@@ -37,6 +37,7 @@ signals:
     void importRequested();
 
 private:
+    void ensureContent();
     void buildControls();
     void showKind();
     void updateAccess();
