@@ -134,18 +134,23 @@ void AccountWiring::showFeedbackWindow()
     bringUp(feedbackWindow());
 }
 
-void AccountWiring::attachProjectWindow(ProjectWindow &window)
+void AccountWiring::setProjectWindow(std::function<ProjectWindow &()> window)
 {
-    window.setCloudEnabled(m_account->loggedIn());
-    connect(this, &AccountWiring::loggedInChanged, &window, &ProjectWindow::setCloudEnabled);
-    window.setUploadAction([this](const QString &projectName) { return uploadProject(projectName); });
-    connect(this, &AccountWiring::uploadFinished, &window, &ProjectWindow::finishUpload);
-    // Only shows the window: the list stays as the last refresh left it.
-    connect(&window, &ProjectWindow::accountProjectsRequested, this, [this] { bringUp(userWindow()); });
-    connect(this, &AccountWiring::uploadRequested, &window, [&window] {
-        window.setProjectName(QString());
-        bringUp(window);
+    connect(this, &AccountWiring::uploadRequested, this, [window = std::move(window)] {
+        ProjectWindow &shown = window();
+        shown.setProjectName(QString());
+        bringUp(shown);
     });
+}
+
+void AccountWiring::attachProjectWindow(ProjectWindow *window)
+{
+    window->setCloudEnabled(m_account->loggedIn());
+    connect(this, &AccountWiring::loggedInChanged, window, &ProjectWindow::setCloudEnabled);
+    window->setUploadAction([this](const QString &projectName) { return uploadProject(projectName); });
+    connect(this, &AccountWiring::uploadFinished, window, &ProjectWindow::finishUpload);
+    // Only shows the window: the list stays as the last refresh left it.
+    connect(window, &ProjectWindow::accountProjectsRequested, this, [this] { bringUp(userWindow()); });
 }
 
 void AccountWiring::accountMenuTriggered()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -41,8 +42,10 @@ public:
 
     // The project settings window's cloud side: its two buttons follow the login, "生成工程并上传"
     // uploads, "读取帐号中的工程" shows the user window, and the user window's "上传工程" brings it up
-    // with an empty project name.
-    void attachProjectWindow(ProjectWindow &window);
+    // with an empty project name. The window is built when first asked for: `window` gives it
+    // (building it if need be), and attachProjectWindow() takes it once it is built.
+    void setProjectWindow(std::function<ProjectWindow &()> window);
+    void attachProjectWindow(ProjectWindow *window);
     // "投诉与建议" of the main and prize windows.
     void showFeedbackWindow();
 

@@ -129,6 +129,7 @@ ProjectWindow &ProjectIo::projectWindow()
         actions.loadOlder = [this](const QString &path) { loadGcFile(path); };
         // A child of the main window, so it goes with it; a window of its own all the same.
         m_projectWindow = new ProjectWindow(m_context, std::move(actions), &m_mainWindow);
+        emit projectWindowBuilt(m_projectWindow);
     }
     return *m_projectWindow;
 }

@@ -56,6 +56,9 @@ public:
     // the key still travels from one project to the next.
     void setSpeedAccess(std::function<int()> get, std::function<void(int position)> set);
 
+    // The project settings window `form11`, built when first asked for.
+    ProjectWindow &projectWindow();
+
     // --- The main window's part ---
     Project::MainPart captureMain() const;
     // LoadPRJ's restore, in its order; each failure is one warning, and its control keeps its state.
@@ -80,7 +83,9 @@ public:
     void fileDroppedOnWindow(const QString &path);
     void fileDroppedOnDisplay(const QString &path);
 
-    ProjectWindow &projectWindow();
+signals:
+    // The project settings window was built: the account side attaches its cloud buttons.
+    void projectWindowBuilt(ProjectWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -278,7 +278,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     // Cloud projects are written and read as complete project files.
     account->setProjectWriter([projects](const QString &path) { return projects->saveAll(path); });
     account->setProjectLoader([projects](const QString &path) { projects->loadAll(path); });
-    account->attachProjectWindow(projects->projectWindow());
+    connect(projects, &ProjectIo::projectWindowBuilt, account, &AccountWiring::attachProjectWindow);
+    account->setProjectWindow([projects]() -> ProjectWindow & { return projects->projectWindow(); });
     connect(d->drawWindows.get(), &DrawWindows::closeRequested, account, &AccountWiring::exitFromMultiBoxWindow);
     connect(d->drawWindows.get(), &DrawWindows::feedbackRequested, account, &AccountWiring::showFeedbackWindow);
     // The main window's menu items whose windows live here.
@@ -406,6 +407,8 @@ void VelmoraApplication::mainWindowPainted()
     d->firstFrame = true;
     d->frameFallback.stop();
     emit firstFrameShown();
+    // What the compact strip does not show is built now, before anything can ask for it.
+    d->mainWindow->completeControls();
     if (d->awaitingFrame) {
         d->awaitingFrame = false;
         scheduleNextStep();

@@ -1,3 +1,4 @@
+#include "FontWarmup.h"
 #include "VelmoraApplication.h"
 #include "VerifyCommand.h"
 
@@ -10,7 +11,9 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> verified = runVerifyCommand(argc, argv))
         return *verified;
+    FontWarmup fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 

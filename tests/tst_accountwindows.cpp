@@ -297,6 +297,28 @@ private slots:
         QVERIFY(!accountProjects->isEnabled());
     }
 
+    // The project window is built when first asked for; logged in before that, the user window's
+    // "上传工程" brings it up with both cloud buttons usable.
+    void uploadRequestBuildsTheProjectWindow()
+    {
+        TestService service;
+        QVERIFY(service.isRunning());
+        QCOMPARE(service.service().store().createAccount(kUser, kPassword), ServiceStore::Result::Ok);
+        Program p(service.port(), false);
+        QVERIFY(p.start());
+        QVERIFY(!p.app->window(QStringLiteral("form11")));
+        QVERIFY(p.logIn());
+        p.menu("mnuAccount")->trigger();
+        QWidget *user = p.app->window(QStringLiteral("Form3"));
+        QVERIFY(user && user->isVisible());
+        findByText<QPushButton>(user, QStringLiteral("上传工程"))->click();
+        QWidget *window = p.app->window(QStringLiteral("form11"));
+        QVERIFY(window && window->isVisible());
+        QVERIFY(p.get<QLineEdit>("form11", "Text1")->text().isEmpty());
+        QVERIFY(p.get<QPushButton>("form11", "Command5")->isEnabled());
+        QVERIFY(p.get<QPushButton>("form11", "Command6")->isEnabled());
+    }
+
     void closingTheMultiBoxWindowSendsTheShortPing_data()
     {
         QTest::addColumn<bool>("multiBox");

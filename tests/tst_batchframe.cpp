@@ -262,6 +262,53 @@ private slots:
         QVERIFY(s.child<QPushButton>("Command15")->isEnabled());
     }
 
+    // A frame whose controls are not built yet keeps what it is given and shows it once they
+    // are, without telling the main window of a function switch nobody made.
+    void valuesSetBeforeTheControlsExist()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        BatchFrame frame(s.app.app().context(), s.app.app().session());
+        QVERIFY(!frame.hasContent());
+        QVERIFY(!frame.findChild<QPlainTextEdit *>(QStringLiteral("Text2")));
+        QSignalSpy switches(&frame, &BatchFrame::functionChosen);
+        frame.setFunction(BatchFrame::Function::WinningList);
+        frame.setIntervalOption(3);
+        frame.setBatchResultText(QStringLiteral("张三\r\n李四"));
+        frame.setWinningResultText(QStringLiteral("一等奖:王五"));
+        frame.setAwardRows({{QStringLiteral("一等奖"), QStringLiteral("2")}});
+        frame.setResultPoints(20, 12);
+        QCOMPARE(frame.function(), BatchFrame::Function::WinningList);
+        QCOMPARE(frame.intervalOption(), 3);
+        QCOMPARE(frame.countText(), QStringLiteral("0"));
+        QCOMPARE(frame.rollingTimeText(), QStringLiteral("1"));
+        QVERIFY(!frame.hasContent());
+        QCOMPARE(switches.size(), 1);
+
+        frame.ensureContent();
+        QVERIFY(frame.hasContent());
+        QCOMPARE(switches.size(), 1);
+        QVERIFY(frame.findChild<QRadioButton *>(QStringLiteral("Option13"))->isChecked());
+        QVERIFY(frame.findChild<QRadioButton *>(QStringLiteral("Option8"))->isChecked());
+        auto *batchBox = frame.findChild<QPlainTextEdit *>(QStringLiteral("Text2"));
+        auto *winningBox = frame.findChild<QPlainTextEdit *>(QStringLiteral("Text9"));
+        QCOMPARE(batchBox->toPlainText(), QStringLiteral("张三\n李四"));
+        QCOMPARE(winningBox->toPlainText(), QStringLiteral("一等奖:王五"));
+        QCOMPARE(batchBox->font().pointSizeF(), 20.0);
+        QCOMPARE(winningBox->font().pointSizeF(), 12.0);
+        QVERIFY(batchBox->isHidden()); // the winning-list function shows its own box
+        QVERIFY(!winningBox->isHidden());
+        auto *awards = frame.findChild<QTableWidget *>(QStringLiteral("G1"));
+        QCOMPARE(awards->rowCount(), 1);
+        QCOMPARE(awards->item(0, 0)->text(), QStringLiteral("一等奖"));
+
+        // Setting a count builds the controls of a frame that has none.
+        BatchFrame other(s.app.app().context(), s.app.app().session());
+        other.setCountText(QStringLiteral("7"));
+        QVERIFY(other.hasContent());
+        QCOMPARE(other.findChild<QLineEdit *>(QStringLiteral("cqgs"))->text(), QStringLiteral("7"));
+    }
+
     void functionSwitch()
     {
         Session s;

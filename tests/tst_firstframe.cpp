@@ -1,10 +1,15 @@
 #include "TestApp.h"
 
+#include "BatchFrame.h"
+#include "MainWindow.h"
+
 #include "DrawTunes.h"
 #include "TextCodec.h"
 #include "TunePlayer.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -145,6 +150,35 @@ private slots:
         QVERIFY(app.start());
         QVERIFY(at.seen);
         QCOMPARE(at.heavyLibraries, QStringList());
+    }
+
+    // The compact strip shows the batch frame's title and none of its controls: they are built
+    // after the first frame, and building them changes nothing the strip shows.
+    void batchControlsComeAfterTheFrame()
+    {
+        TestApp app;
+        bool builtAtFrame = true;
+        QImage atFrame;
+        QObject::connect(&app.app(), &VelmoraApplication::firstFrameShown, &app.app(), [&] {
+            builtAtFrame = app.child<BatchFrame>(QStringLiteral("Form1"), QStringLiteral("Frame1"))->hasContent();
+            atFrame = app.window(QStringLiteral("Form1"))->grab().toImage();
+        });
+        QVERIFY(app.start());
+        QVERIFY(!atFrame.isNull());
+        QVERIFY(!builtAtFrame);
+        QVERIFY(app.child<BatchFrame>(QStringLiteral("Form1"), QStringLiteral("Frame1"))->hasContent());
+        QVERIFY(app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command3")));
+        QCOMPARE(app.window(QStringLiteral("Form1"))->grab().toImage(), atFrame);
+
+        // A window that starts grown to show the frames has the controls in its first frame.
+        TestApp grown;
+        static_cast<MainWindow *>(grown.window(QStringLiteral("Form1")))->showExtended();
+        builtAtFrame = false;
+        QObject::connect(&grown.app(), &VelmoraApplication::firstFrameShown, &grown.app(), [&] {
+            builtAtFrame = grown.child<BatchFrame>(QStringLiteral("Form1"), QStringLiteral("Frame1"))->hasContent();
+        });
+        QVERIFY(grown.start());
+        QVERIFY(builtAtFrame);
     }
 
     // The real program with the switch ends by itself after its first frame, before any of the

@@ -4,6 +4,9 @@
 # New findings land in build-fuzz/findings/<target>/; the corpus grows in build-fuzz/corpus/<reader>/,
 # seeded from tests/fuzz/<reader>/ and the fixtures in tests/data/ of the kinds the reader reads.
 # Minimise findings into tests/fuzz/<reader>/ to keep them fixed.
+# FUZZ_TIMEOUT (seconds, default 60) is the wall time after which one input counts as a hang.
+# libFuzzer measures wall time, so a fuzzer run at low priority beside a build can wait seconds
+# for the processor on an input that takes milliseconds; 60 s still catches every endless loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -39,7 +42,7 @@ for t in "${targets[@]}"; do
         cp -n tests/data/*."$ext" "$corpus/" 2>/dev/null || true
     done
     echo "== $t for ${seconds}s"
-    ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-60}" \
         -artifact_prefix="$findings/" "$corpus" 2>&1 | grep -E "^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY)" || true
     ls "$findings" | sed "s|^|  finding: $findings/|"
 done

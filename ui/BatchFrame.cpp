@@ -135,22 +135,35 @@ BatchFrame::BatchFrame(AppContext &context, DrawSession &session, QWidget *paren
     setObjectName(QStringLiteral("Frame1"));
     m_batch = new BatchRun(session, context.clock, this);
     m_winning = new WinningListRun(session, context.clock, m_awards, this);
-    buildControls();
     setTimings(m_timings);
 
-    connect(m_batch, &BatchRun::textChanged, this, [this] { showText(m_batchResult, m_shownBatchText, m_batch->text()); });
-    connect(m_batch, &BatchRun::progressChanged, m_progress, &QProgressBar::setValue);
-    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) { m_drawnCounter->setText(QString::number(drawn)); });
+    // The controls show what the runs hold; before they are built there is nothing to show.
+    connect(m_batch, &BatchRun::textChanged, this, [this] {
+        if (m_content)
+            showText(m_batchResult, m_shownBatchText, m_batch->text());
+    });
+    connect(m_batch, &BatchRun::progressChanged, this, [this](int percent) {
+        if (m_content)
+            m_progress->setValue(percent);
+    });
+    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) {
+        if (m_content)
+            m_drawnCounter->setText(QString::number(drawn));
+    });
     connect(m_batch, &BatchRun::runningChanged, this, [this](bool running) {
         if (!running)
             m_batchStartAllowed = true;
         updateControls();
     });
 
-    connect(m_winning, &WinningListRun::textChanged, this,
-            [this] { showText(m_winningResult, m_shownWinningText, m_winning->text()); });
-    connect(m_winning, &WinningListRun::progressChanged, this,
-            [this](double progress) { m_progress->setValue(qBound(0, int(progress), 100)); });
+    connect(m_winning, &WinningListRun::textChanged, this, [this] {
+        if (m_content)
+            showText(m_winningResult, m_shownWinningText, m_winning->text());
+    });
+    connect(m_winning, &WinningListRun::progressChanged, this, [this](double progress) {
+        if (m_content)
+            m_progress->setValue(qBound(0, int(progress), 100));
+    });
     connect(m_winning, &WinningListRun::remainingChanged, this, &BatchFrame::refreshRemainingTable);
     connect(m_winning, &WinningListRun::stateChanged, this, &BatchFrame::updateControls);
     connect(m_winning, &WinningListRun::finished, this,
@@ -165,12 +178,48 @@ BatchFrame::BatchFrame(AppContext &context, DrawSession &session, QWidget *paren
         if (producer == DrawSession::Producer::Names || producer == DrawSession::Producer::Range)
             setBatchStartEnabled(true);
     });
-
-    applyFunction(Function::Batch);
-    updateControls();
 }
 
 BatchFrame::~BatchFrame() = default;
+
+void BatchFrame::ensureContent()
+{
+    if (m_content)
+        return;
+    buildControls();
+    // What was set before the controls existed.
+    (m_function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
+    m_intervals->button(m_interval)->setChecked(true);
+    showFunction(m_function);
+    applyResultPoints();
+    showText(m_batchResult, m_shownBatchText, m_batch->text());
+    showText(m_winningResult, m_shownWinningText, m_winning->text());
+    m_drawnCounter->setText(QString::number(m_batch->drawn()));
+    refreshAwardTable();
+    refreshRemainingTable();
+    updateControls();
+}
+
+void BatchFrame::setResultPoints(double batchPoints, double winningPoints)
+{
+    m_resultPoints = {batchPoints, winningPoints};
+    applyResultPoints();
+}
+
+void BatchFrame::applyResultPoints()
+{
+    if (!m_content || !m_resultPoints)
+        return;
+    const std::pair<QPlainTextEdit *, double> boxes[] = {
+        {m_batchResult, m_resultPoints->first},
+        {m_winningResult, m_resultPoints->second},
+    };
+    for (const auto &[box, points] : boxes) {
+        QFont font = box->font();
+        font.setPointSizeF(points);
+        box->setFont(font);
+    }
+}
 
 void BatchFrame::buildControls()
 {
@@ -191,7 +240,6 @@ void BatchFrame::buildControls()
     auto *functions = new QButtonGroup(this);
     functions->addButton(m_batchFunction);
     functions->addButton(m_winningFunction);
-    m_batchFunction->setChecked(true);
     switchRow->addWidget(m_batchFunction);
     switchRow->addWidget(m_winningFunction);
     switchRow->addStretch(1);
@@ -264,7 +312,6 @@ void BatchFrame::buildControls()
         m_intervals->addButton(option, i);
         intervalRow->addWidget(option);
     }
-    m_intervals->button(0)->setChecked(true);
     intervalRow->addStretch(1);
     grid->addWidget(m_intervalBox, 2, 0, 1, 6);
 
@@ -332,8 +379,10 @@ void BatchFrame::buildControls()
 
     connect(m_batchFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::Batch); });
     connect(m_winningFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
-    connect(m_intervals, &QButtonGroup::idClicked, this,
-            [this](int id) { m_batch->setStepTime(m_timings.stepTimes.at(size_t(id))); });
+    connect(m_intervals, &QButtonGroup::idClicked, this, [this](int id) {
+        m_interval = id;
+        m_batch->setStepTime(m_timings.stepTimes.at(size_t(id)));
+    });
     connect(m_startBatch, &QPushButton::clicked, this, &BatchFrame::startBatch);
     connect(m_addAward, &QPushButton::clicked, this, &BatchFrame::addAward);
     connect(m_awardGrid, &QWidget::customContextMenuRequested, this,
@@ -372,21 +421,25 @@ bool BatchFrame::runInProgress() const
 
 BatchFrame::Function BatchFrame::function() const
 {
-    return m_winningFunction->isChecked() ? Function::WinningList : Function::Batch;
+    return m_function;
 }
 
 void BatchFrame::setFunction(Function function)
 {
-    if (function == Function::Batch) {
-        m_batchFunction->setChecked(true);
-        applyFunction(Function::Batch);
-    } else {
-        m_winningFunction->setChecked(true);
-        applyFunction(Function::WinningList);
-    }
+    if (m_content)
+        (function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
+    applyFunction(function);
 }
 
 void BatchFrame::applyFunction(Function function)
+{
+    m_function = function;
+    if (m_content)
+        showFunction(function);
+    emit functionChosen(function);
+}
+
+void BatchFrame::showFunction(Function function)
 {
     const bool batch = function == Function::Batch;
     for (QWidget *widget : {static_cast<QWidget *>(m_countLabel), static_cast<QWidget *>(m_count),
@@ -397,25 +450,27 @@ void BatchFrame::applyFunction(Function function)
           static_cast<QWidget *>(m_winningButton), static_cast<QWidget *>(m_winningResult), static_cast<QWidget *>(m_awardGrid),
           m_awardInputs})
         widget->setVisible(!batch);
-    emit functionChosen(function);
 }
 
 int BatchFrame::intervalOption() const
 {
-    const int id = m_intervals->checkedId();
-    return id < 0 ? 0 : id;
+    return m_interval;
 }
 
 void BatchFrame::setIntervalOption(int option)
 {
     if (option < 0 || option >= int(m_timings.stepTimes.size()))
         return;
-    m_intervals->button(option)->setChecked(true);
+    m_interval = option;
+    if (m_content)
+        m_intervals->button(option)->setChecked(true);
     m_batch->setStepTime(m_timings.stepTimes.at(size_t(option)));
 }
 
 void BatchFrame::updateControls()
 {
+    if (!m_content)
+        return;
     const WinningListRun::State state = m_winning->state();
     const bool batchRunning = m_batch->isRunning();
     // One run at a time: a batch pressing Start and Confirm during a manual winning-list run
@@ -470,12 +525,14 @@ void BatchFrame::clearAwards()
 
 void BatchFrame::refreshAwardTable()
 {
-    fillGrid(m_awardGrid, m_awards.rows());
+    if (m_content)
+        fillGrid(m_awardGrid, m_awards.rows());
 }
 
 void BatchFrame::refreshRemainingTable()
 {
-    fillGrid(m_remainingGrid, m_winning->remaining().asAwards());
+    if (m_content)
+        fillGrid(m_remainingGrid, m_winning->remaining().asAwards());
 }
 
 void BatchFrame::winningListButtonClicked()
@@ -573,6 +630,7 @@ int BatchFrame::drawnCounter() const
 
 void BatchFrame::setDrawnCounter(int drawn)
 {
+    ensureContent();
     m_batch->setRequested(TypedNumber::value(m_count->text()));
     m_batch->setDrawn(drawn);
     if (drawn == TypedNumber::value(m_count->text())) {
@@ -605,15 +663,11 @@ WinningListRun::State BatchFrame::winningListState() const
 BatchFrame::ProjectState BatchFrame::projectState() const
 {
     ProjectState state;
-    state.count = m_count->text();
-    state.rollingTime = m_rollingTime->text();
+    state.count = countText();
+    state.rollingTime = rollingTimeText();
     state.drawnCounter = QString::number(m_batch->drawn());
-    if (m_intervals->checkedId() >= 0)
-        state.interval = m_intervals->checkedId();
-    if (m_batchFunction->isChecked())
-        state.function = Function::Batch;
-    else if (m_winningFunction->isChecked())
-        state.function = Function::WinningList;
+    state.interval = m_interval;
+    state.function = m_function;
     state.batchText = batchResultText();
     state.winningText = winningResultText();
     state.awards = m_awards.rows();
@@ -636,23 +690,26 @@ void BatchFrame::applyProjectState(const ProjectState &state)
     setRemainingAwardRows(state.remainingAwards);
 }
 
+// The two boxes keep what the operator typed; before they exist they hold their first texts.
 QString BatchFrame::countText() const
 {
-    return m_count->text();
+    return m_content ? m_count->text() : QStringLiteral("0");
 }
 
 void BatchFrame::setCountText(const QString &text)
 {
+    ensureContent();
     m_count->setText(text);
 }
 
 QString BatchFrame::rollingTimeText() const
 {
-    return m_rollingTime->text();
+    return m_content ? m_rollingTime->text() : QStringLiteral("1");
 }
 
 void BatchFrame::setRollingTimeText(const QString &text)
 {
+    ensureContent();
     m_rollingTime->setText(text);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 struct AppContext;
 class BatchRun;
@@ -41,6 +42,14 @@ public:
 
     BatchFrame(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
     ~BatchFrame() override;
+
+    // The frame is built as its title alone; its controls are built here, when the frame first
+    // comes into view or a caller needs them. Until then the runs and the members below hold
+    // what the controls will show.
+    void ensureContent();
+    bool hasContent() const { return m_content != nullptr; }
+    // The point sizes of the two result boxes (the layout routine's), kept for when they exist.
+    void setResultPoints(double batchPoints, double winningPoints);
 
     // "开始抽取" (`Command3`): enabled by the name import and "确定范围", disabled by a kind switch.
     void setBatchStartEnabled(bool enabled);
@@ -103,6 +112,8 @@ signals:
 private:
     void buildControls();
     void applyFunction(Function function);
+    void showFunction(Function function);
+    void applyResultPoints();
     void updateControls();
     void startBatch();
     void addAward();
@@ -124,6 +135,9 @@ private:
     BatchRun *m_batch = nullptr;
     WinningListRun *m_winning = nullptr;
     BatchTimings m_timings;
+    Function m_function = Function::Batch;
+    int m_interval = 0;
+    std::optional<std::pair<double, double>> m_resultPoints;
     bool m_batchStartAllowed = false;
     QString m_shownBatchText;
     QString m_shownWinningText;

@@ -33,6 +33,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <cmath>
@@ -471,10 +472,17 @@ void MainWindow::showKind()
     option->setChecked(true);
     m_importNames->setVisible(kind == DrawSession::Kind::Text);
     m_importQuestions->setVisible(kind == DrawSession::Kind::Question);
+    if (kind == DrawSession::Kind::Number && !m_range->hasContent()) {
+        m_range->ensureContent();
+        placeRange();
+    }
     m_range->setVisible(kind == DrawSession::Kind::Number);
     m_privacy->setVisible(kind == DrawSession::Kind::Text);
     m_batchFrame->setVisible(kind != DrawSession::Kind::Question && kind != DrawSession::Kind::SeveralFiles);
+    if (kind == DrawSession::Kind::Question)
+        m_questionFrame->ensureContent();
     m_questionFrame->setVisible(kind == DrawSession::Kind::Question);
+    buildFramesInView();
 }
 
 void MainWindow::showOptions()
@@ -708,7 +716,7 @@ void MainWindow::placeControls()
     m_importNames->setGeometry(MainLayout::toPixels(120), MainLayout::toPixels(1320), column, MainLayout::toPixels(375));
     m_importQuestions->setGeometry(m_importNames->geometry());
     m_severalFilesFrame->importButton()->setGeometry(m_importNames->geometry());
-    m_range->setGeometry(0, MainLayout::toPixels(1800), MainLayout::toPixels(3120), m_range->sizeHint().height());
+    placeRange();
 
     const std::pair<QCheckBox *, double> checks[] = {
         {m_autoShield, m_layout.shieldCheckLeft()},
@@ -735,6 +743,35 @@ void MainWindow::placeControls()
     const int dividerTop = MainLayout::toPixels(m_layout.dividerTop());
     m_divider->setGeometry(MainLayout::toPixels(m_layout.dividerX()) - dividerWidth / 2, dividerTop, dividerWidth,
                            qMax(0, MainLayout::toPixels(m_layout.dividerBottom()) - dividerTop));
+    buildFramesInView();
+}
+
+void MainWindow::placeRange()
+{
+    m_range->setGeometry(0, MainLayout::toPixels(1800), MainLayout::toPixels(3120), m_range->sizeHint().height());
+}
+
+void MainWindow::buildFramesInView()
+{
+    // The compact strip ends just under the top of the frames: the batch frame shows its title
+    // there, and its controls, which start below the title and the layout's margin, wait until
+    // the window grows to show them, or until completeControls().
+    if (m_batchFrame->hasContent() || !m_batchFrame->isVisibleTo(this))
+        return;
+    const int controlsTop = m_batchFrame->y() + m_batchFrame->contentsRect().top()
+                            + m_batchFrame->style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, m_batchFrame);
+    if (controlsTop < centralWidget()->height())
+        m_batchFrame->ensureContent();
+}
+
+void MainWindow::completeControls()
+{
+    m_batchFrame->ensureContent();
+    m_questionFrame->ensureContent();
+    if (!m_range->hasContent()) {
+        m_range->ensureContent();
+        placeRange();
+    }
 }
 
 void MainWindow::placeDisplay()
@@ -758,17 +795,7 @@ void MainWindow::applyFonts()
     m_layout.displayResized(MainLayout::toTwips(label->width()));
     placeDisplay();
 
-    const std::pair<const char *, double> boxes[] = {
-        {"Text2", m_layout.batchResultPoints()},
-        {"Text9", m_layout.awardResultPoints()},
-    };
-    for (const auto &[name, points] : boxes) {
-        if (auto *box = m_batchFrame->findChild<QWidget *>(QString::fromLatin1(name))) {
-            QFont font = box->font();
-            font.setPointSizeF(points);
-            box->setFont(font);
-        }
-    }
+    m_batchFrame->setResultPoints(m_layout.batchResultPoints(), m_layout.awardResultPoints());
 }
 
 void MainWindow::barDropped(double dropY, double offset, bool onBar)

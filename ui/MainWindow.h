@@ -71,6 +71,10 @@ public:
     void setModeMarks(const QString &marked);
     // The layout routine, on every resize and after each change of the box height.
     void relayout();
+    // Builds the controls that start-up left for later: the batch frame's, which the compact strip
+    // does not show, and those of the kinds not chosen. The program calls it once the first frame
+    // is out.
+    void completeControls();
 
 signals:
     // Any mouse button pressed on "导入姓名".
@@ -104,6 +108,8 @@ private:
     void setKeyboardHandling(bool on);
 
     void placeControls();
+    void buildFramesInView();
+    void placeRange();
     void placeDisplay();
     void applyFonts();
     MainLayout::Measures measures() const;

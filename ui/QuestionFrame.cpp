@@ -23,6 +23,14 @@ QuestionFrame::QuestionFrame(DrawSession &session, QWidget *parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Frame2"));
+    connect(&session, &DrawSession::questionChanged, this, &QuestionFrame::showQuestion);
+}
+
+void QuestionFrame::ensureContent()
+{
+    if (m_number)
+        return;
+    DrawSession &session = m_session;
     auto *questionLayout = new QVBoxLayout(this);
     auto *fieldRow = new QHBoxLayout;
     auto addField = [&](const QString &name, const QString &label) {
@@ -85,13 +93,13 @@ QuestionFrame::QuestionFrame(DrawSession &session, QWidget *parent)
     questionLayout->addWidget(rule);
     questionLayout->addWidget(m_explanation);
     questionLayout->addStretch(1);
-
-    connect(&session, &DrawSession::questionChanged, this, &QuestionFrame::showQuestion);
     showQuestion();
 }
 
 void QuestionFrame::showQuestion()
 {
+    if (!m_number)
+        return;
     const DrawSession::QuestionPanel &question = m_session.questionPanel();
     setIfDifferent(m_number, question.number);
     setIfDifferent(m_timeLimit, question.timeLimit);

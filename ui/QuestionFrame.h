@@ -16,6 +16,9 @@ class QuestionFrame : public QGroupBox
 public:
     explicit QuestionFrame(DrawSession &session, QWidget *parent = nullptr);
 
+    // The frame shows in the question kind only; its controls are built when it first does.
+    void ensureContent();
+
 private:
     void showQuestion();
 

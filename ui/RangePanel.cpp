@@ -15,6 +15,14 @@ RangePanel::RangePanel(DrawSession &session, QWidget *parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("rangeInputs"));
+    connect(&session, &DrawSession::rangeChanged, this, &RangePanel::showFields);
+    connect(&session, &DrawSession::accessChanged, this, &RangePanel::updateAccess);
+}
+
+void RangePanel::ensureContent()
+{
+    if (m_start)
+        return;
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QFont bracketFont = font();
@@ -54,14 +62,14 @@ RangePanel::RangePanel(DrawSession &session, QWidget *parent)
     showFields();
     for (QLineEdit *field : {m_start, m_end, m_step})
         connect(field, &QLineEdit::textChanged, this, &RangePanel::fieldsEdited);
-    connect(m_confirmRange, &QPushButton::clicked, &session, [this] { m_session.loadRange(); });
-    connect(&session, &DrawSession::rangeChanged, this, &RangePanel::showFields);
-    connect(&session, &DrawSession::accessChanged, this, &RangePanel::updateAccess);
+    connect(m_confirmRange, &QPushButton::clicked, &m_session, [this] { m_session.loadRange(); });
     updateAccess();
 }
 
 void RangePanel::showFields()
 {
+    if (!m_start)
+        return;
     // Only what differs is set, so the caret of the field being typed in stays where it is. The
     // fields are not read back meanwhile: a range set as a whole (a project load) would otherwise
     // lose its later fields to the earlier field's change.
@@ -83,6 +91,8 @@ void RangePanel::fieldsEdited()
 
 void RangePanel::updateAccess()
 {
+    if (!m_confirmRange)
+        return;
     m_confirmRange->setEnabled(!m_session.locked() && !m_session.unattended());
 }
 

@@ -15,6 +15,10 @@ class RangePanel : public QWidget
 public:
     explicit RangePanel(DrawSession &session, QWidget *parent = nullptr);
 
+    // The panel shows in the number kind only; its controls are built when it first does.
+    void ensureContent();
+    bool hasContent() const { return m_start != nullptr; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
