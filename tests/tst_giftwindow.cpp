@@ -1,6 +1,3 @@
-#include "AppContext.h"
-#include "DataPaths.h"
-#include "DrawAppearance.h"
 #include "GiftWindow.h"
 #include "HistoryLog.h"
 #include "InputBoxes.h"
@@ -10,22 +7,18 @@
 #include "PrizeShow.h"
 #include "PrizeWindow.h"
 #include "ProgramCopies.h"
-#include "RandomSource.h"
-#include "Settings.h"
 #include "TestApp.h"
-#include "TextCodec.h"
+#include "TestServices.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,24 +29,11 @@ public:
     std::optional<QString> askText(QWidget *, const QString &, const QString &) override { return std::nullopt; }
 };
 
-void writePhoto(const QString &path)
-{
-    QImage image(QSize(400, 300), QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QVERIFY(image.save(path, "JPG"));
-}
-
 // The prize window and the full-screen window over one draw, wired as the program wires them.
-struct Harness
+struct Harness : TestServices
 {
     Harness()
-        : paths(dir.path())
-        , settings(paths.settingsFile())
-        , random(12345)
-        , messages(boxes)
-        , context{paths, settings, random, clock, messages, platform, appearance}
-        , history(paths.historyFolder(), clock)
+        : history(paths.historyFolder(), clock)
         , folder(paths.prizeFolder())
         , draw(folder, random, history)
         , show(draw)
@@ -68,21 +48,7 @@ struct Harness
         QObject::connect(&gift, &GiftWindow::prizeWindowRequested, &prizeWindow, &QWidget::show);
     }
 
-    static Platform makePlatform(ScriptedDialogs **dialogs)
-    {
-        Platform platform;
-        auto owned = std::make_unique<ScriptedDialogs>();
-        *dialogs = owned.get();
-        platform.dialogs = std::move(owned);
-        return platform;
-    }
-
-    QStringList historyLines() const
-    {
-        const QString path = QDir(paths.historyFolder()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5)));
-        const TextCodec::ReadResult read = TextCodec::readFile(path);
-        return read.ok ? TextCodec::splitLines(read.text) : QStringList();
-    }
+    QStringList historyLines() const { return historyLinesOn(QDate(2026, 1, 5)); }
 
     // Through the prize window's menu, as the operator opens it.
     void openFullScreen()
@@ -107,17 +73,7 @@ struct Harness
         return found;
     }
 
-    QTemporaryDir dir;
-    DataPaths paths;
-    Settings settings;
-    RandomSource random;
-    FixedClock clock;
-    RecordingMessageBoxes boxes;
-    MessageMeans messages;
-    ScriptedDialogs *dialogs = nullptr;
-    Platform platform = makePlatform(&dialogs);
-    DrawAppearance appearance;
-    AppContext context;
+    ScriptedDialogs *dialogs = scriptDialogs();
     HistoryLog history;
     PrizeFolder folder;
     PrizeDraw draw;
@@ -216,7 +172,7 @@ private slots:
     void mirrorsTheRoll()
     {
         Harness h;
-        writePhoto(h.folder.path() + QStringLiteral("/电视机.jpg"));
+        writePhoto(h.folder.path() + QStringLiteral("/电视机.jpg"), QSize(400, 300), Qt::darkGreen);
         h.draw.setEntries({QStringLiteral("电视机.jpg")});
         h.openFullScreen();
         auto *name = h.child<QLabel>("Label1");
@@ -272,7 +228,7 @@ private slots:
     void smashingWithOneEntry()
     {
         Harness h;
-        writePhoto(h.folder.path() + QStringLiteral("/电视机.jpg"));
+        writePhoto(h.folder.path() + QStringLiteral("/电视机.jpg"), QSize(400, 300), Qt::darkGreen);
         h.openFullScreen();
         QTest::mouseClick(findByText<QRadioButton>(&h.gift, QStringLiteral("砸金蛋模式")), Qt::LeftButton);
         // An empty list: the warning, and the eggs stay.

@@ -1,11 +1,8 @@
-#include "AppContext.h"
 #include "DataPaths.h"
-#include "DrawAppearance.h"
 #include "HistoryLog.h"
 #include "HistoryWindow.h"
-#include "RandomSource.h"
-#include "Settings.h"
 #include "TestApp.h"
+#include "TestServices.h"
 #include "TextCodec.h"
 
 #include <QAbstractItemView>
@@ -16,22 +13,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-// One run's shared services over a temporary data folder, with recording boxes and a pinned clock.
-struct Harness
+// The shared services, with a history folder to log into.
+struct Harness : TestServices
 {
-    Harness()
-        : paths(dir.path())
-        , settings(paths.settingsFile())
-        , random(12345)
-        , messages(boxes)
-        , context{paths, settings, random, clock, messages, platform, appearance}
-    {
-        QDir().mkpath(paths.historyFolder());
-    }
+    Harness() { QDir().mkpath(paths.historyFolder()); }
 
     QString dayFile(const QString &day) const { return QDir(paths.historyFolder()).filePath(day + QStringLiteral(".txt")); }
 
@@ -40,17 +28,6 @@ struct Harness
         clock.value = QDateTime(date, QTime(9, 3, 7));
         QVERIFY(HistoryLog(paths.historyFolder(), clock).append(text));
     }
-
-    QTemporaryDir dir;
-    DataPaths paths;
-    Settings settings;
-    RandomSource random;
-    FixedClock clock;
-    RecordingMessageBoxes boxes;
-    MessageMeans messages;
-    Platform platform;
-    DrawAppearance appearance;
-    AppContext context;
 };
 } // namespace
 

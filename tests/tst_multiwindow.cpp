@@ -1,13 +1,8 @@
-#include "AppContext.h"
-#include "DataPaths.h"
-#include "DrawAppearance.h"
-#include "HistoryLog.h"
 #include "ImportWindow.h"
 #include "MultiWindow.h"
 #include "NameReceiver.h"
-#include "RandomSource.h"
-#include "Settings.h"
 #include "TestApp.h"
+#include "TestServices.h"
 #include "TextCodec.h"
 
 #include <QCheckBox>
@@ -21,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -44,25 +38,17 @@ public:
     int calls = 0;
 };
 
-// One run's shared services over a temporary data folder, with recording boxes, a pinned clock
-// and the main window's two tune players as fakes.
-struct Harness
+// The shared services, with scripted dialogs and the main window's two tune players as fakes.
+struct Harness : TestServices
 {
     Harness()
-        : paths(dir.path())
-        , settings(paths.settingsFile())
-        , random(20260105)
-        , messages(boxes)
-        , context{paths, settings, random, clock, messages, platform, appearance}
+        : TestServices(20260105)
         , rollingTune(nullptr)
         , finishTune(nullptr)
     {
         QDir().mkpath(paths.historyFolder());
         QDir().mkpath(paths.nameFolder());
         clock.value = QDateTime(kDay, QTime(9, 3, 7));
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        platform.dialogs = std::move(scripted);
         window = std::make_unique<MultiWindow>(context, rollingTune, finishTune);
     }
 
@@ -89,24 +75,9 @@ struct Harness
 
     QLabel *box(int index) const { return child<QLabel>(QStringLiteral("box%1").arg(index)); }
 
-    QStringList historyLines() const
-    {
-        const TextCodec::ReadResult read =
-            TextCodec::readFile(QDir(paths.historyFolder()).filePath(HistoryLog::fileNameFor(kDay)));
-        return read.ok ? TextCodec::splitLines(read.text) : QStringList();
-    }
+    QStringList historyLines() const { return historyLinesOn(kDay); }
 
-    QTemporaryDir dir;
-    DataPaths paths;
-    Settings settings;
-    RandomSource random;
-    FixedClock clock;
-    RecordingMessageBoxes boxes;
-    MessageMeans messages;
-    Platform platform;
-    ScriptedDialogs *dialogs = nullptr;
-    DrawAppearance appearance;
-    AppContext context;
+    ScriptedDialogs *dialogs = scriptDialogs();
     FakeTunePlayer rollingTune;
     FakeTunePlayer finishTune;
     std::unique_ptr<MultiWindow> window;

@@ -1,6 +1,3 @@
-#include "AppContext.h"
-#include "DataPaths.h"
-#include "DrawAppearance.h"
 #include "HistoryLog.h"
 #include "InputBoxes.h"
 #include "PhotoCache.h"
@@ -9,17 +6,14 @@
 #include "PrizeProject.h"
 #include "PrizeWindow.h"
 #include "ProgramCopies.h"
-#include "RandomSource.h"
-#include "Settings.h"
 #include "TestApp.h"
-#include "TextCodec.h"
+#include "TestServices.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -51,61 +45,24 @@ public:
     QStringList prompts;
 };
 
-void touch(const QString &path, const QByteArray &bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void writePhoto(const QString &path, const QSize &size = QSize(640, 480))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QVERIFY(image.save(path, "JPG"));
-}
-
-// One run's shared services over a temporary data folder, with recording boxes, dialogs,
-// processes and input boxes, and the prize draw the window shows.
-struct Harness
+// The shared services, with scripted dialogs, processes and input boxes, and the prize draw the
+// window shows.
+struct Harness : TestServices
 {
     Harness()
-        : paths(dir.path())
-        , settings(paths.settingsFile())
-        , random(12345)
-        , messages(boxes)
-        , context{paths, settings, random, clock, messages, platform, appearance}
-        , history(paths.historyFolder(), clock)
+        : history(paths.historyFolder(), clock)
         , folder(paths.prizeFolder())
-        , copies(processesFake(), QStringLiteral("/opt/velmora/Velmora随机抽取器"), QStringLiteral("/srv/数据"))
+        , copies(*processes, QStringLiteral("/opt/velmora/Velmora随机抽取器"), QStringLiteral("/srv/数据"))
     {
         clock.value = QDateTime(QDate(2026, 1, 5), QTime(9, 3, 7));
         QDir().mkpath(paths.prizeFolder());
-        auto ownedDialogs = std::make_unique<ScriptedDialogs>();
-        dialogs = ownedDialogs.get();
-        platform.dialogs = std::move(ownedDialogs);
         draw = std::make_unique<PrizeDraw>(folder, random, history);
         window = std::make_unique<PrizeWindow>(context, *draw, photos, inputs, copies);
     }
 
-    FakeProcessLauncher &processesFake()
-    {
-        auto owned = std::make_unique<FakeProcessLauncher>();
-        processes = owned.get();
-        platform.processes = std::move(owned);
-        return *processes;
-    }
-
     QString prize(const QString &name) const { return QDir(paths.prizeFolder()).filePath(name); }
 
-    QStringList historyLines() const
-    {
-        const QString path = QDir(paths.historyFolder()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5)));
-        const TextCodec::ReadResult read = TextCodec::readFile(path);
-        return read.ok ? TextCodec::splitLines(read.text) : QStringList();
-    }
+    QStringList historyLines() const { return historyLinesOn(QDate(2026, 1, 5)); }
 
     template<typename T>
     T *child(const QString &name) const
@@ -113,18 +70,8 @@ struct Harness
         return window->findChild<T *>(name);
     }
 
-    QTemporaryDir dir;
-    DataPaths paths;
-    Settings settings;
-    RandomSource random;
-    FixedClock clock;
-    RecordingMessageBoxes boxes;
-    MessageMeans messages;
-    Platform platform;
-    DrawAppearance appearance;
-    AppContext context;
-    ScriptedDialogs *dialogs = nullptr;
-    FakeProcessLauncher *processes = nullptr;
+    ScriptedDialogs *dialogs = scriptDialogs();
+    FakeProcessLauncher *processes = fakeProcesses();
     ScriptedInputBoxes inputs;
     HistoryLog history;
     PrizeFolder folder;

@@ -1,10 +1,6 @@
-#include "AppContext.h"
-#include "DataPaths.h"
-#include "DrawAppearance.h"
-#include "RandomSource.h"
-#include "Settings.h"
 #include "SeveralFilesImportWindow.h"
 #include "TestApp.h"
+#include "TestServices.h"
 #include "TextCodec.h"
 
 #include <QComboBox>
@@ -14,26 +10,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
-struct Harness
+struct Harness : TestServices
 {
     Harness()
-        : paths(dir.path())
-        , settings(paths.settingsFile())
-        , random(7)
-        , messages(boxes)
-        , context{paths, settings, random, clock, messages, platform, appearance}
+        : TestServices(7)
     {
         QDir().mkpath(paths.nameFolder());
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        platform.dialogs = std::move(scripted);
     }
 
     QString library(const QString &file) const { return QDir(paths.nameFolder()).filePath(file); }
@@ -46,17 +32,7 @@ struct Harness
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/") + fixture, library(file)));
     }
 
-    QTemporaryDir dir;
-    DataPaths paths;
-    Settings settings;
-    RandomSource random;
-    FixedClock clock;
-    RecordingMessageBoxes boxes;
-    MessageMeans messages;
-    Platform platform;
-    ScriptedDialogs *dialogs = nullptr;
-    DrawAppearance appearance;
-    AppContext context;
+    ScriptedDialogs *dialogs = scriptDialogs();
 };
 
 // Ticks or unticks a file's box as the operator does.
