@@ -1,10 +1,12 @@
 #include "BatchFrame.h"
+#include "BatchRun.h"
 #include "HistoryLog.h"
 #include "DrawSession.h"
 #include "TestApp.h"
 #include "TextCodec.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -307,6 +309,25 @@ private slots:
         other.setCountText(QStringLiteral("7"));
         QVERIFY(other.hasContent());
         QCOMPARE(other.findChild<QLineEdit *>(QStringLiteral("cqgs"))->text(), QStringLiteral("7"));
+    }
+
+    // The step time follows the checked option however it got checked, and a project saves
+    // the option the operator sees.
+    void stepTimeFollowsTheCheckedOption()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        s.frame->setTimings({0, {1, 2, 3, 4, 5}, 0});
+        s.frame->ensureContent();
+        s.child<QRadioButton>("Option7")->setChecked(true);
+        QCOMPARE(s.frame->intervalOption(), 2);
+        QCOMPARE(s.frame->projectState().interval, std::optional<int>(2));
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(s.child<QRadioButton>("Option9"));
+        QVERIFY(option && option->actionInterface());
+        option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(s.child<QRadioButton>("Option9")->isChecked());
+        QCOMPARE(s.frame->intervalOption(), 4);
+        QCOMPARE(s.frame->findChild<BatchRun *>()->stepTime(), 5); // "5秒" of these timings
     }
 
     void functionSwitch()

@@ -379,7 +379,10 @@ void BatchFrame::buildControls()
 
     connect(m_batchFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::Batch); });
     connect(m_winningFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
-    connect(m_intervals, &QButtonGroup::idClicked, this, [this](int id) {
+    // Any way an option gets checked (a click, an arrow key, an assistive toggle) sets the step.
+    connect(m_intervals, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked)
+            return;
         m_interval = id;
         m_batch->setStepTime(m_timings.stepTimes.at(size_t(id)));
     });
