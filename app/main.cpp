@@ -13,12 +13,12 @@ int main(int argc, char *argv[])
         return *verified;
     FontWarmup fonts;
     QApplication application(argc, argv);
-    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 
     LaunchOptions options = parseCommandLine(QApplication::arguments());
     const bool quitAfterFirstFrame = options.quitAfterFirstFrame;
+    options.beforeWindows = [&fonts] { fonts.wait(); };
     VelmoraApplication program(std::move(options));
     QObject::connect(&program, &VelmoraApplication::quitRequested, &application, &QApplication::quit);
     if (quitAfterFirstFrame) {
