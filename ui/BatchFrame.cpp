@@ -37,6 +37,10 @@
 
 namespace {
 
+// The first texts of the count and rolling-time boxes, which the frame reports before they exist.
+const QString firstCount = QStringLiteral("0");
+const QString firstRollingTime = QStringLiteral("1");
+
 // The count box takes only digits and backspace as typed characters, like the range fields;
 // keys that type nothing (arrows, Delete) and Tab, which moves the focus on, keep working.
 class DigitKeyFilter : public QObject
@@ -273,10 +277,10 @@ void BatchFrame::buildControls()
     sdoc->setObjectName(QStringLiteral("sdoc"));
 
     // Row 1: count (batch) or rolling time (winning list), per-line box, start buttons.
-    m_count = makeLineEdit(QStringLiteral("cqgs"), QStringLiteral("0"), m_content);
+    m_count = makeLineEdit(QStringLiteral("cqgs"), firstCount, m_content);
     m_count->installEventFilter(new DigitKeyFilter(m_count));
     m_countLabel = addLabel(QStringLiteral("抽取个数："), m_count, m_content);
-    m_rollingTime = makeLineEdit(QStringLiteral("Text8"), QStringLiteral("1"), m_content);
+    m_rollingTime = makeLineEdit(QStringLiteral("Text8"), firstRollingTime, m_content);
     m_rollLabel = addLabel(QStringLiteral("姓名滚动时间:"), m_rollingTime, m_content);
     m_secondsLabel = new QLabel(QStringLiteral("秒"), m_content);
     m_perLine = makeLineEdit(QStringLiteral("Text13"), QStringLiteral("1"), m_content);
@@ -696,7 +700,7 @@ void BatchFrame::applyProjectState(const ProjectState &state)
 // The two boxes keep what the operator typed; before they exist they hold their first texts.
 QString BatchFrame::countText() const
 {
-    return m_content ? m_count->text() : QStringLiteral("0");
+    return m_content ? m_count->text() : firstCount;
 }
 
 void BatchFrame::setCountText(const QString &text)
@@ -707,7 +711,7 @@ void BatchFrame::setCountText(const QString &text)
 
 QString BatchFrame::rollingTimeText() const
 {
-    return m_content ? m_rollingTime->text() : QStringLiteral("1");
+    return m_content ? m_rollingTime->text() : firstRollingTime;
 }
 
 void BatchFrame::setRollingTimeText(const QString &text)

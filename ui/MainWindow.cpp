@@ -472,10 +472,8 @@ void MainWindow::showKind()
     option->setChecked(true);
     m_importNames->setVisible(kind == DrawSession::Kind::Text);
     m_importQuestions->setVisible(kind == DrawSession::Kind::Question);
-    if (kind == DrawSession::Kind::Number && !m_range->hasContent()) {
-        m_range->ensureContent();
-        placeRange();
-    }
+    if (kind == DrawSession::Kind::Number)
+        ensureRangeControls();
     m_range->setVisible(kind == DrawSession::Kind::Number);
     m_privacy->setVisible(kind == DrawSession::Kind::Text);
     m_batchFrame->setVisible(kind != DrawSession::Kind::Question && kind != DrawSession::Kind::SeveralFiles);
@@ -768,10 +766,16 @@ void MainWindow::completeControls()
 {
     m_batchFrame->ensureContent();
     m_questionFrame->ensureContent();
-    if (!m_range->hasContent()) {
-        m_range->ensureContent();
-        placeRange();
-    }
+    ensureRangeControls();
+}
+
+void MainWindow::ensureRangeControls()
+{
+    // Its height comes from its controls: placed again once they exist.
+    if (m_range->hasContent())
+        return;
+    m_range->ensureContent();
+    placeRange();
 }
 
 void MainWindow::placeDisplay()

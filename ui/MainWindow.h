@@ -110,6 +110,7 @@ private:
     void placeControls();
     void buildFramesInView();
     void placeRange();
+    void ensureRangeControls();
     void placeDisplay();
     void applyFonts();
     MainLayout::Measures measures() const;
