@@ -23,6 +23,8 @@ ErrorCode codeOf(OfficeZip::Error error)
         return ErrorCode::Encrypted;
     case OfficeZip::Error::TooLarge:
         return ErrorCode::TooLarge;
+    case OfficeZip::Error::NoReader:
+        return ErrorCode::CannotOpen;
     case OfficeZip::Error::None:
     case OfficeZip::Error::Damaged:
         break;

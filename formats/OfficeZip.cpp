@@ -1,43 +1,70 @@
 #include "OfficeZip.h"
 
-#include <QStringList>
+#include "ProgramModule.h"
+#include "ZipFunctions.h"
 
-#include <zip.h>
+#include <QLoggingCategory>
+#include <QStringList>
 
 #include <algorithm>
 
+namespace {
+Q_LOGGING_CATEGORY(lcZip, "velmora.zip")
+
+// libzip's calls, from the module opened the first time a container is read; null without it.
+const ZipFunctions *zipFunctions()
+{
+    static const ZipFunctions *const functions = [] {
+        const auto entry =
+            reinterpret_cast<ZipFunctionsEntry>(ProgramModule::resolve(QStringLiteral("velmora_zip"), kZipFunctions));
+        if (!entry)
+            qCWarning(lcZip, "the zip module (libzip) cannot be opened; .xlsx and .docx files cannot be read");
+        return entry ? entry() : nullptr;
+    }();
+    return functions;
+}
+} // namespace
+
 void OfficeZip::Closer::operator()(zip *archive) const
 {
-    zip_discard(archive);
+    m_zip->discard(archive);
 }
 
 OfficeZip::OfficeZip(const QByteArray &bytes)
     : m_bytes(bytes)
+    , m_zip(nullptr)
+    , m_archive(nullptr, Closer{nullptr})
 {
     if (!looksLikeZip(m_bytes)) {
         m_error = Error::NotZip;
         return;
     }
+    m_zip = zipFunctions();
+    if (!m_zip) {
+        m_error = Error::NoReader;
+        return;
+    }
+    const ZipFunctions &z = *m_zip;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    z.errorInit(&error);
+    zip_source_t *source = z.sourceBufferCreate(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
     if (!source) {
-        zip_error_fini(&error);
+        z.errorFini(&error);
         m_error = Error::Damaged;
         return;
     }
     // ZIP_CHECKCONS also compares the local headers with the directory: a file whose two copies
     // disagree is damaged (or made to fool one reader but not another).
-    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t *archive = z.openFromSource(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
-        zip_source_free(source);
-        m_error = zip_error_code_zip(&error) == ZIP_ER_NOZIP ? Error::NotZip : Error::Damaged;
-        zip_error_fini(&error);
+        z.sourceFree(source);
+        m_error = z.errorCodeZip(&error) == ZIP_ER_NOZIP ? Error::NotZip : Error::Damaged;
+        z.errorFini(&error);
         return;
     }
-    zip_error_fini(&error);
-    m_archive.reset(archive);
-    if (zip_get_num_entries(archive, 0) > maxParts())
+    z.errorFini(&error);
+    m_archive = std::unique_ptr<zip, Closer>(archive, Closer{m_zip});
+    if (z.getNumEntries(archive, 0) > maxParts())
         m_error = Error::TooLarge;
 }
 
@@ -72,7 +99,7 @@ qint64 OfficeZip::locate(const QString &name) const
     if (!m_archive || m_error != Error::None)
         return -1;
     // Part names of the package are case-insensitive.
-    return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    return m_zip->nameLocate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
 bool OfficeZip::contains(const QString &part) const
@@ -90,9 +117,10 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
         *error = Error::NoSuchPart;
         return {};
     }
+    const ZipFunctions &z = *m_zip;
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0) {
+    z.statInit(&stat);
+    if (z.statIndex(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0) {
         *error = Error::Damaged;
         return {};
     }
@@ -107,9 +135,9 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
         *error = Error::TooLarge;
         return {};
     }
-    zip_file_t *file = zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0);
+    zip_file_t *file = z.fopenIndex(m_archive.get(), zip_uint64_t(index), 0);
     if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(m_archive.get()));
+        const int code = z.errorCodeZip(z.getError(m_archive.get()));
         *error = (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
                      ? Error::Encrypted
                      : Error::Damaged;
@@ -129,7 +157,7 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
         if (bytes.capacity() < at + want)
             bytes.reserve(qsizetype(std::min(limit + 1, std::max<qint64>(at + want, 2 * bytes.capacity()))));
         bytes.resize(at + want);
-        const zip_int64_t got = zip_fread(file, bytes.data() + at, zip_uint64_t(want));
+        const zip_int64_t got = z.fread(file, bytes.data() + at, zip_uint64_t(want));
         if (got < 0) {
             *error = Error::Damaged;
             break;
@@ -142,7 +170,7 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
             break;
         }
     }
-    zip_fclose(file);
+    z.fclose(file);
     if (*error != Error::None)
         return {};
     m_budget -= bytes.size();

@@ -6,8 +6,10 @@
 #include <memory>
 
 struct zip;
+struct ZipFunctions;
 
-// The zip container of Office Open XML files (".xlsx", ".docx"), read from memory through libzip.
+// The zip container of Office Open XML files (".xlsx", ".docx"), read from memory through libzip
+// (opened with the first container read).
 // Every part is distrusted: a part is read only up to maxPartSize(), and all parts read from one
 // container together only up to maxTotalSize(), whatever the sizes in the directory claim, so a
 // small file that inflates to gigabytes ends in TooLarge instead of filling the memory.
@@ -21,6 +23,7 @@ public:
         Encrypted, // a part is encrypted
         TooLarge,  // a part or the parts together inflate beyond the limits
         NoSuchPart,
+        NoReader,  // libzip is not installed
     };
 
     static constexpr qint64 maxPartSize() { return qint64(64) * 1024 * 1024; }
@@ -48,8 +51,10 @@ private:
     qint64 locate(const QString &name) const;
 
     QByteArray m_bytes; // libzip reads from it: it lives as long as the archive
+    const ZipFunctions *m_zip;
     struct Closer
     {
+        const ZipFunctions *m_zip;
         void operator()(zip *archive) const;
     };
     std::unique_ptr<zip, Closer> m_archive;

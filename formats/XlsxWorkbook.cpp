@@ -25,6 +25,8 @@ Error errorOf(OfficeZip::Error error)
         return Error::TooLarge;
     case OfficeZip::Error::Damaged:
         return Error::ContainerDamaged;
+    case OfficeZip::Error::NoReader:
+        return Error::CannotOpen;
     case OfficeZip::Error::NoSuchPart:
         break;
     }

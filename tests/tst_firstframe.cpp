@@ -17,7 +17,8 @@
 
 namespace {
 
-// The libraries of media playback, printing, speech and the network, whichever of them this process holds.
+// The libraries of media playback, printing, speech, the network and zip containers, whichever of
+// them this process holds.
 QStringList heavyLibrariesMapped()
 {
     QStringList found;
@@ -26,7 +27,8 @@ QStringList heavyLibrariesMapped()
         return found;
     const QString text = QString::fromUtf8(maps.readAll());
     for (const char *library : {"libQt6Multimedia", "libQt6PrintSupport", "libQt6Network", "libQt6TextToSpeech",
-                                "velmora_media", "velmora_print", "velmora_http", "velmora_speech"}) {
+                                "libzip", "libcrypto", "velmora_media", "velmora_print", "velmora_http",
+                                "velmora_speech", "velmora_zip"}) {
         if (text.contains(QString::fromLatin1(library)))
             found.append(QString::fromLatin1(library));
     }

@@ -138,7 +138,7 @@ prog=$(value libraries "$driver" libraries)
 yard=$(value libraries "$yardstick" libraries)
 row "libraries mapped at first frame" "$prog" "$yard" count none -
 prog=$(value heavy "$driver" libraries)
-row "  of them media, print or network" "$prog" "" count below 1
+row "  of them media, print, network or zip" "$prog" "" count below 1
 prog=$(ldd "$program" | wc -l)
 yard=$(ldd "$yardstick" | wc -l)
 row "libraries the executable links (ldd)" "$prog" "$yard" count none -
