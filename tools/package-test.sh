@@ -53,6 +53,11 @@ case "$depends" in
 *libqt6widgets6*) ;;
 *) fail "the package does not depend on Qt's libraries (dpkg-shlibdeps missing?)" ;;
 esac
+# The modules' libraries count too: libzip is linked by a module only.
+case "$depends" in
+*libzip*) ;;
+*) fail "the package does not depend on libzip, which its zip module links" ;;
+esac
 listing="$(dpkg-deb -c "$deb")"
 for f in ./usr/bin/velmora ./usr/share/applications/velmora.desktop ./usr/share/mime/packages/velmora-vmprj.xml \
     ./usr/share/icons/hicolor/scalable/apps/velmora.svg; do
