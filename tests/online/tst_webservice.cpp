@@ -156,7 +156,9 @@ private slots:
             const Answer download = api(port, "loadproject/projectname/" + file);
             QCOMPARE(download.status, 200);
             QCOMPARE(download.body, QByteArray("[PRJinformation]\r\na=\xD6\xB5"));
-            QCOMPARE(api(port, "loadproject/projectname/" + file.left(31) + "0").body, QByteArray());
+            // A name one digit off (the last digit changed, whatever it was).
+            const QByteArray otherFile = file.left(31) + (file.endsWith('0') ? "1" : "0");
+            QCOMPARE(api(port, "loadproject/projectname/" + otherFile).body, QByteArray());
 
             // Another account sees none of it.
             QCOMPARE(api(port, "getprojectstring/openid/00000000000000000000000000000000/projectname/%B9%A4%B3%CC")
