@@ -247,10 +247,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
         FileUtil::removeStaleTemporaries(folder);
     d->session = std::make_unique<DrawSession>(d->random, d->appearance, d->context.clock, d->paths.historyFolder());
     d->tunes = std::make_unique<DrawTunes>(*d->session, d->appearance, *d->context.platform.tunes);
-    if (d->options.beforeWindows)
-        d->options.beforeWindows();
     d->startupWindow = std::make_unique<StartupWindow>();
-    d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session);
+    d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session, d->options.beforeFirstFont);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
     d->drawWindows = std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath,
                                                    d->options.dataDir, this);

@@ -28,7 +28,7 @@ struct LaunchOptions
     const Clock *clock = nullptr;          // null: the wall clock
     Platform platform;    // services left null get the desktop's own
     bool quitAfterFirstFrame = false; // end the program once the main window's first frame is out
-    std::function<void()> beforeWindows; // run just before the first window is built (main() waits for fonts there)
+    std::function<void()> beforeFirstFont; // run before the first text is measured (main() waits for fontconfig there)
 };
 
 // Reads "--data-dir DIR", "--seed N" and "--quit-after-first-frame"; whatever else the command

@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
 
     LaunchOptions options = parseCommandLine(QApplication::arguments());
     const bool quitAfterFirstFrame = options.quitAfterFirstFrame;
-    options.beforeWindows = [&fonts] { fonts.wait(); };
+    options.beforeFirstFont = [&fonts] { fonts.wait(); };
     VelmoraApplication program(std::move(options));
     QObject::connect(&program, &VelmoraApplication::quitRequested, &application, &QApplication::quit);
     if (quitAfterFirstFrame) {

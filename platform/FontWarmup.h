@@ -6,7 +6,7 @@
 // which in this program is while the main window is being built. Started on a second core while
 // Qt itself starts up, that reading is done by the time the first window asks for a font.
 //
-// Construct it before the application object and call wait() before the first window is built;
+// Construct it before the application object and call wait() before the first text is measured;
 // fontconfig is safe to initialise from another thread, and waiting keeps Qt from starting a
 // second initialisation of its own while the first is still running. Where the
 // desktop has no fontconfig this does nothing.

@@ -96,6 +96,30 @@ private slots:
         QCOMPARE(app.window(QStringLiteral("Form8"))->windowTitle(), QStringLiteral("软件初始化完成"));
     }
 
+    // The program waits for fontconfig once, with the menus built and before the first control,
+    // the first thing measured in a font.
+    void fontWaitComesBetweenMenusAndControls()
+    {
+        int calls = 0;
+        bool menusBuilt = false;
+        bool controlsBuilt = true;
+        TestAppOptions options;
+        options.beforeFirstFont = [&] {
+            ++calls;
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == u"Form1") {
+                    menusBuilt = window->findChild<QAction *>(QStringLiteral("mnuExit")) != nullptr;
+                    controlsBuilt = window->findChild<QWidget *>(QStringLiteral("Label1")) != nullptr;
+                }
+            }
+        };
+        TestApp app(options);
+        QVERIFY(app.start());
+        QCOMPARE(calls, 1);
+        QVERIFY(menusBuilt);
+        QVERIFY(!controlsBuilt);
+    }
+
     void noticeStaysAwayWhenTicked()
     {
         QTemporaryDir dir;

@@ -316,7 +316,7 @@ private slots:
         QString settings = kFreshSettings;
         writeSettings(dataDir.path(), settings.replace(QStringLiteral("VCheck=1"), QStringLiteral("VCheck=") + vcheck));
 
-        TestApp app(TestAppOptions{dataDir.path(), 1, QString(), programDir.path()});
+        TestApp app(TestAppOptions{dataDir.path(), 1, QString(), programDir.path(), {}});
         QVERIFY(app.start());
         QCOMPARE(app.processes->started,
                  started ? QStringList{updater + QStringLiteral(" 5.2.6 notip")} : QStringList());
@@ -352,7 +352,7 @@ private slots:
     void commandLineProjectIsHandedOverAfterTheMainWindowShows()
     {
         const QString project = QStringLiteral("/tmp/年会 抽奖.vmprj");
-        TestApp app(TestAppOptions{QString(), 1, project, QString()});
+        TestApp app(TestAppOptions{QString(), 1, project, QString(), {}});
         QStringList handed;
         bool mainShown = false;
         connect(&app.app(), &VelmoraApplication::commandLineProjectRequested, this, [&](const QString &path) {

@@ -120,7 +120,8 @@ int twipWidth(const QWidget *widget)
 
 } // namespace
 
-MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *parent)
+MainWindow::MainWindow(AppContext &context, DrawSession &session, const std::function<void()> &beforeFirstFont,
+                       QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_session(session)
@@ -134,8 +135,11 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, QWidget *paren
     // holds the positions.
     connect(&session, &DrawSession::privacyPromptRequested, this, [this] { protectWindow().open(); });
 
-    buildControls();
+    // The menus measure nothing yet; the controls do from the first one on.
     buildMenus();
+    if (beforeFirstFont)
+        beforeFirstFont();
+    buildControls();
 
     m_clockTimer.setTimerType(Qt::PreciseTimer);
     m_clockTimer.setInterval(clockMilliseconds);

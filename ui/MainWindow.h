@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
+
 struct AppContext;
 class BatchFrame;
 class DisplayPanel;
@@ -33,7 +35,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    MainWindow(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
+    // beforeFirstFont runs once the menus are built, before anything is measured in a font: the
+    // program waits there for fontconfig, which starts up on another thread meanwhile.
+    MainWindow(AppContext &context, DrawSession &session, const std::function<void()> &beforeFirstFont = {},
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     DrawSession &session() { return m_session; }

@@ -144,7 +144,7 @@ bool FakeFileAssociation::registerProjectType(const QString &programPath, QStrin
 }
 
 TestApp::TestApp(const QString &dataDir, quint64 seed, const QString &projectPath)
-    : TestApp(TestAppOptions{dataDir, seed, projectPath, QString()})
+    : TestApp(TestAppOptions{dataDir, seed, projectPath, QString(), {}})
 {
 }
 
@@ -162,6 +162,7 @@ TestApp::TestApp(const TestAppOptions &testOptions)
     options.projectPath = testOptions.projectPath;
     options.programFolder = testOptions.programFolder;
     options.seed = testOptions.seed;
+    options.beforeFirstFont = testOptions.beforeFirstFont;
     options.messageBoxes = &boxes;
     options.clock = &clock;
     auto dialogsOwned = std::make_unique<ScriptedDialogs>();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,7 @@ struct TestAppOptions
     quint64 seed = 12345;
     QString projectPath;   // the command line's project path
     QString programFolder; // empty: the test's own folder (no updater there)
+    std::function<void()> beforeFirstFont;
 };
 
 // Finds a control by its caption, the way assistive technology names buttons and options.
