@@ -55,24 +55,43 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# start_ms COMMAND...: for a program that ends itself after its first frame, the median wall
-# time in ms from start to end, and (hyperfine only) the mean CPU time in ms of those runs;
-# hyperfine when installed, else repeated runs of our own.
-start_ms() {
-    if command -v hyperfine >/dev/null; then
-        hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$work/h.json" "$*" >/dev/null 2>&1
-        jq -r '.results[0] | "\(.median * 1000) \((.user + .system) * 1000)"' "$work/h.json" |
-            awk '{ printf "%.1f %.1f\n", $1, $2 }'
-    else
-        for _ in 1 2 3; do "$@" >/dev/null 2>&1; done
-        for _ in $(seq "$runs"); do
-            local t0 t1
-            t0=$(date +%s%N)
-            "$@" >/dev/null 2>&1
-            t1=$(date +%s%N)
-            echo $(((t1 - t0) / 1000))
-        done | median | awk '{ printf "%.3f\n", $1 / 1000 }'
-    fi
+# start_pair_ms: for the program (command in prog_cmd) and the yardstick (yard_cmd), each ending
+# itself after its first frame, the median wall time in ms from start to end and the mean CPU
+# time in ms of those runs (hyperfine only): "program program-cpu yardstick yardstick-cpu". The
+# two take turns in blocks of a few runs, so that a change in the machine's load while the row
+# is measured meets both alike. Hyperfine when installed, else runs of our own.
+start_pair_ms() {
+    local blocks=5 per side
+    per=$(((runs + blocks - 1) / blocks))
+    : >"$work/prog.times"
+    : >"$work/yard.times"
+    : >"$work/prog.cpu"
+    : >"$work/yard.cpu"
+    for block in $(seq "$blocks"); do
+        for side in prog yard; do
+            local -a cmd
+            if [ "$side" = prog ]; then cmd=("${prog_cmd[@]}"); else cmd=("${yard_cmd[@]}"); fi
+            if command -v hyperfine >/dev/null; then
+                hyperfine -N --style none --warmup "$([ "$block" = 1 ] && echo 3 || echo 1)" --runs "$per" \
+                    --export-json "$work/h.json" "${cmd[*]}" >/dev/null 2>&1
+                jq -r '.results[0].times[] * 1000' "$work/h.json" >>"$work/$side.times"
+                jq -r '.results[0] | (.user + .system) * 1000' "$work/h.json" >>"$work/$side.cpu"
+            else
+                for _ in 1 2; do "${cmd[@]}" >/dev/null 2>&1; done
+                for _ in $(seq "$per"); do
+                    local t0 t1
+                    t0=$(date +%s%N)
+                    "${cmd[@]}" >/dev/null 2>&1
+                    t1=$(date +%s%N)
+                    awk -v us="$(((t1 - t0) / 1000))" 'BEGIN { printf "%.3f\n", us / 1000 }' >>"$work/$side.times"
+                done
+            fi
+        done
+    done
+    # "-" when not measured (without hyperfine)
+    local mean='{ s += $1; n++ } END { if (n) printf "%.1f", s / n; else printf "-" }'
+    printf '%.1f %s %.1f %s\n' "$(median <"$work/prog.times")" "$(awk "$mean" "$work/prog.cpu")" \
+        "$(median <"$work/yard.times")" "$(awk "$mean" "$work/yard.cpu")"
 }
 
 failed=0
@@ -113,10 +132,11 @@ data="$work/data"
 mkdir -p "$data"
 "$program" --data-dir "$data" --quit-after-first-frame >/dev/null 2>&1 || true
 
-read -r prog prog_cpu < <(start_ms "$program" --data-dir "$data" --quit-after-first-frame)
-read -r yard yard_cpu < <(start_ms "$yardstick" first-frame)
+prog_cmd=("$program" --data-dir "$data" --quit-after-first-frame)
+yard_cmd=("$yardstick" first-frame)
+read -r prog prog_cpu yard yard_cpu < <(start_pair_ms)
 row "start to first frame, offscreen" "$prog" "$yard" ms ratio 1.2
-[ -n "${prog_cpu:-}" ] && row "  its CPU time (user + system)" "$prog_cpu" "${yard_cpu:-}" ms none -
+[ "$prog_cpu" != - ] && row "  its CPU time (user + system)" "$prog_cpu" "$yard_cpu" ms none -
 
 if command -v Xvfb >/dev/null; then
     display=":$((90 + RANDOM % 9))"
@@ -126,10 +146,9 @@ if command -v Xvfb >/dev/null; then
         [ -e "/tmp/.X11-unix/X${display#:}" ] && break
         sleep 0.1
     done
-    read -r prog prog_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_ms "$program" --data-dir "$data" --quit-after-first-frame)
-    read -r yard yard_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_ms "$yardstick" first-frame)
+    read -r prog prog_cpu yard yard_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_pair_ms)
     row "start to first frame, X (Xvfb)" "$prog" "$yard" ms ratio 1.2
-    [ -n "${prog_cpu:-}" ] && row "  its CPU time (user + system)" "$prog_cpu" "${yard_cpu:-}" ms none -
+    [ "$prog_cpu" != - ] && row "  its CPU time (user + system)" "$prog_cpu" "$yard_cpu" ms none -
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
 fi
