@@ -162,9 +162,16 @@ prog=$(ldd "$program" | wc -l)
 yard=$(ldd "$yardstick" | wc -l)
 row "libraries the executable links (ldd)" "$prog" "$yard" count none -
 
+# Rolling: the program and the yardstick take turns, twice each; the lower CPU time of each
+# counts, as whatever else runs on the machine only ever adds to it.
+lower() { awk 'NF && (!n++ || $1 < m) { m = $1 } END { if (n) print m }'; }
 for count in 10 30000; do
-    prog=$(value cpu_s "$driver" roll "$count" "$roll_seconds")
-    yard=$(value cpu_s "$yardstick" roll "$count" "$roll_seconds")
+    for _ in 1 2; do
+        value cpu_s "$driver" roll "$count" "$roll_seconds" >>"$work/roll.prog.$count"
+        value cpu_s "$yardstick" roll "$count" "$roll_seconds" >>"$work/roll.yard.$count"
+    done
+    prog=$(lower <"$work/roll.prog.$count")
+    yard=$(lower <"$work/roll.yard.$count")
     row "rolling CPU ${roll_seconds} s, $count names (bare: 60 Hz)" "$prog" "$yard" s ratio 1
 done
 
