@@ -20,9 +20,14 @@ ProcessSpeaker::~ProcessSpeaker()
 void ProcessSpeaker::say(const QString &text)
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        // The text being read is cut off; the old process goes once it has ended.
+        // The text being read is cut off; the old process goes once it has ended, or once it
+        // has failed to start (which ends it without a finished signal).
         QProcess *old = m_process;
-        QObject::connect(old, &QProcess::finished, old, &QObject::deleteLater);
+        old->setParent(&m_ending);
+        QObject::connect(old, &QProcess::stateChanged, old, [old](QProcess::ProcessState state) {
+            if (state == QProcess::NotRunning)
+                old->deleteLater();
+        });
         old->kill();
         m_process = nullptr;
     }

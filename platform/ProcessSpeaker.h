@@ -2,6 +2,7 @@
 
 #include "Speaker.h"
 
+#include <QObject>
 #include <QStringList>
 
 class QProcess;
@@ -17,9 +18,12 @@ public:
     ~ProcessSpeaker() override;
 
     void say(const QString &text) override;
+    // Processes cut off by a later text that have not ended yet.
+    qsizetype endingProcesses() const { return m_ending.children().size(); }
 
 private:
     QString m_program;
     QStringList m_arguments;
     QProcess *m_process = nullptr;
+    QObject m_ending; // owns the processes cut off until each has ended; the rest go with the speaker
 };

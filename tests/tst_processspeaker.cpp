@@ -13,6 +13,7 @@ private slots:
     void textGoesToTheProgramsInputOnly_data();
     void textGoesToTheProgramsInputOnly();
     void missingProgramSaysNothing();
+    void cutOffProgramGoes();
     void speechModuleOpensOnDemand();
 };
 
@@ -43,6 +44,18 @@ void TestProcessSpeaker::missingProgramSaysNothing()
     ProcessSpeaker speaker(QStringLiteral("/nonexistent/espeak-ng"));
     speaker.say(QStringLiteral("一"));
     speaker.say(QStringLiteral("二"));
+    speaker.say(QStringLiteral("三"));
+    // The processes cut off never started, so they never finish; they still go.
+    QTRY_COMPARE(speaker.endingProcesses(), 0);
+}
+
+void TestProcessSpeaker::cutOffProgramGoes()
+{
+    // sleep stands in for a speech program still reading when the next text comes.
+    ProcessSpeaker speaker(QStringLiteral("sleep"), {QStringLiteral("30")});
+    speaker.say(QStringLiteral("一"));
+    speaker.say(QStringLiteral("二"));
+    QTRY_COMPARE(speaker.endingProcesses(), 0);
 }
 
 void TestProcessSpeaker::speechModuleOpensOnDemand()
