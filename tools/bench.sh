@@ -50,11 +50,6 @@ value() {
     "$@" 2>/dev/null | sed -n "s/^$key=//p" | tail -1
 }
 
-# median of the numbers on standard input
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # start_pair_ms: for the program (command in prog_cmd) and the yardstick (yard_cmd), each ending
 # itself after its first frame, the median wall time in ms from start to end and the mean CPU
 # time in ms of those runs (hyperfine only): "program program-cpu yardstick yardstick-cpu". The
@@ -72,26 +67,29 @@ start_pair_ms() {
             local -a cmd
             if [ "$side" = prog ]; then cmd=("${prog_cmd[@]}"); else cmd=("${yard_cmd[@]}"); fi
             if command -v hyperfine >/dev/null; then
+                # A run that fails leaves no figures (and no stale ones of the other side).
+                rm -f "$work/h.json"
                 hyperfine -N --style none --warmup "$([ "$block" = 1 ] && echo 3 || echo 1)" --runs "$per" \
-                    --export-json "$work/h.json" "${cmd[*]}" >/dev/null 2>&1
+                    --export-json "$work/h.json" "${cmd[*]}" >/dev/null 2>&1 || continue
                 jq -r '.results[0].times[] * 1000' "$work/h.json" >>"$work/$side.times"
                 jq -r '.results[0] | (.user + .system) * 1000' "$work/h.json" >>"$work/$side.cpu"
             else
-                for _ in 1 2; do "${cmd[@]}" >/dev/null 2>&1; done
+                for _ in 1 2; do "${cmd[@]}" >/dev/null 2>&1 || true; done
                 for _ in $(seq "$per"); do
                     local t0 t1
                     t0=$(date +%s%N)
-                    "${cmd[@]}" >/dev/null 2>&1
+                    "${cmd[@]}" >/dev/null 2>&1 || continue
                     t1=$(date +%s%N)
                     awk -v us="$(((t1 - t0) / 1000))" 'BEGIN { printf "%.3f\n", us / 1000 }' >>"$work/$side.times"
                 done
             fi
         done
     done
-    # "-" when not measured (without hyperfine)
+    # "-" for what was not measured: failed runs, or CPU time without hyperfine.
     local mean='{ s += $1; n++ } END { if (n) printf "%.1f", s / n; else printf "-" }'
-    printf '%.1f %s %.1f %s\n' "$(median <"$work/prog.times")" "$(awk "$mean" "$work/prog.cpu")" \
-        "$(median <"$work/yard.times")" "$(awk "$mean" "$work/yard.cpu")"
+    local middle='{ v[NR] = $1 } END { if (NR == 0) printf "-"; else printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    printf '%s %s %s %s\n' "$(sort -g "$work/prog.times" | awk "$middle")" "$(awk "$mean" "$work/prog.cpu")" \
+        "$(sort -g "$work/yard.times" | awk "$middle")" "$(awk "$mean" "$work/yard.cpu")"
 }
 
 failed=0
@@ -135,6 +133,7 @@ mkdir -p "$data"
 prog_cmd=("$program" --data-dir "$data" --quit-after-first-frame)
 yard_cmd=("$yardstick" first-frame)
 read -r prog prog_cpu yard yard_cpu < <(start_pair_ms)
+[ "$prog" = - ] && prog=""
 row "start to first frame, offscreen" "$prog" "$yard" ms ratio 1.2
 [ "$prog_cpu" != - ] && row "  its CPU time (user + system)" "$prog_cpu" "$yard_cpu" ms none -
 
@@ -147,6 +146,7 @@ if command -v Xvfb >/dev/null; then
         sleep 0.1
     done
     read -r prog prog_cpu yard yard_cpu < <(export DISPLAY=$display QT_QPA_PLATFORM=xcb; start_pair_ms)
+    [ "$prog" = - ] && prog=""
     row "start to first frame, X (Xvfb)" "$prog" "$yard" ms ratio 1.2
     [ "$prog_cpu" != - ] && row "  its CPU time (user + system)" "$prog_cpu" "$yard_cpu" ms none -
     kill "$xvfb_pid" 2>/dev/null || true
