@@ -27,13 +27,12 @@ const ZipFunctions *zipFunctions()
 
 void OfficeZip::Closer::operator()(zip *archive) const
 {
-    m_zip->discard(archive);
+    // Only an archive libzip opened gets here, so its module is open.
+    zipFunctions()->discard(archive);
 }
 
 OfficeZip::OfficeZip(const QByteArray &bytes)
     : m_bytes(bytes)
-    , m_zip(nullptr)
-    , m_archive(nullptr, Closer{nullptr})
 {
     if (!looksLikeZip(m_bytes)) {
         m_error = Error::NotZip;
@@ -63,7 +62,7 @@ OfficeZip::OfficeZip(const QByteArray &bytes)
         return;
     }
     z.errorFini(&error);
-    m_archive = std::unique_ptr<zip, Closer>(archive, Closer{m_zip});
+    m_archive.reset(archive);
     if (z.getNumEntries(archive, 0) > maxParts())
         m_error = Error::TooLarge;
 }

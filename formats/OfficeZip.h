@@ -51,10 +51,9 @@ private:
     qint64 locate(const QString &name) const;
 
     QByteArray m_bytes; // libzip reads from it: it lives as long as the archive
-    const ZipFunctions *m_zip;
+    const ZipFunctions *m_zip = nullptr; // libzip's calls; null until a container is opened
     struct Closer
     {
-        const ZipFunctions *m_zip;
         void operator()(zip *archive) const;
     };
     std::unique_ptr<zip, Closer> m_archive;
