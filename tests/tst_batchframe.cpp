@@ -6,7 +6,6 @@
 #include "TextCodec.h"
 
 #include <QAbstractItemModel>
-#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -322,9 +321,7 @@ private slots:
         s.child<QRadioButton>("Option7")->setChecked(true);
         QCOMPARE(s.frame->intervalOption(), 2);
         QCOMPARE(s.frame->projectState().interval, std::optional<int>(2));
-        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(s.child<QRadioButton>("Option9"));
-        QVERIFY(option && option->actionInterface());
-        option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(assistiveToggle(s.child<QRadioButton>("Option9")));
         QVERIFY(s.child<QRadioButton>("Option9")->isChecked());
         QCOMPARE(s.frame->intervalOption(), 4);
         QCOMPARE(s.frame->findChild<BatchRun *>()->stepTime(), 5); // "5秒" of these timings
@@ -346,6 +343,17 @@ private slots:
         QVERIFY(s.child<QWidget>("Text2")->isVisible());
         QVERIFY(!s.child<QWidget>("G1")->isVisible());
         QVERIFY(s.child<QCheckBox>("Check3")->isHidden());
+
+        // An assistive toggle switches as a click does, and tells the main window once.
+        QSignalSpy switches(s.frame, &BatchFrame::functionChosen);
+        QVERIFY(assistiveToggle(s.child<QRadioButton>("Option13")));
+        QVERIFY(s.child<QRadioButton>("Option13")->isChecked());
+        QCOMPARE(s.frame->function(), BatchFrame::Function::WinningList);
+        QVERIFY(s.child<QWidget>("Text9")->isVisible());
+        QVERIFY(!s.child<QWidget>("Text2")->isVisible());
+        s.click("Option12");
+        QCOMPARE(s.frame->function(), BatchFrame::Function::Batch);
+        QCOMPARE(switches.size(), 2);
     }
 
     void awardRefusals_data()

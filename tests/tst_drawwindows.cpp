@@ -37,6 +37,15 @@ private slots:
         QVERIFY(main->isVisible());
         QVERIFY(!prize->isVisible());
         QVERIFY(app.child<QRadioButton>("Form1", "optText")->isChecked());
+
+        // A screen reader's toggle goes the same ways.
+        QVERIFY(assistiveToggle(prizeKind));
+        QTRY_VERIFY(prize->isVisible());
+        QVERIFY(app.child<QRadioButton>("form7", "optPrize")->isChecked());
+        QVERIFY(assistiveToggle(app.child<QRadioButton>("form7", "optQuestion")));
+        QVERIFY(main->isVisible());
+        QVERIFY(!prize->isVisible());
+        QVERIFY(app.child<QRadioButton>("Form1", "optQuestion")->isChecked());
     }
 
     void multiBoxKindSwitchesWindows()

@@ -305,6 +305,9 @@ private slots:
         h.show.setMode(PrizeShow::Mode::GoldenEgg);
         h.openFullScreen();
         QVERIFY(findByText<QRadioButton>(&h.gift, QStringLiteral("砸金蛋模式"))->isChecked());
+        // A screen reader's toggle chooses a mode as a click does.
+        QVERIFY(assistiveToggle(findByText<QRadioButton>(&h.gift, QStringLiteral("图片滚动模式"))));
+        QCOMPARE(h.show.mode(), PrizeShow::Mode::PictureRolling);
         h.gift.close();
         QVERIFY(h.gift.isHidden());
         QVERIFY(h.prizeWindow.isVisible());

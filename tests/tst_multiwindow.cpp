@@ -379,8 +379,9 @@ private slots:
         QVERIFY(h.child<QRadioButton>("optMultiText")->isChecked());
         QSignalSpy prize(&h.w(), &MultiWindow::prizeWindowRequested);
         h.w().showme();
-        h.child<QRadioButton>("optPrize")->click();
+        QVERIFY(assistiveToggle(h.child<QRadioButton>("optPrize"))); // as a screen reader chooses it
         QCOMPARE(prize.count(), 1);
+        QVERIFY(h.child<QRadioButton>("optMultiText")->isChecked());
         QVERIFY(!h.w().isVisible());
     }
 };

@@ -5,7 +5,6 @@
 #include "TestApp.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -336,11 +335,7 @@ void TestSettingsWindow::musicChoiceIsCheckedHoweverMade()
         QTest::keyClick(off, Qt::Key_Left);
         QVERIFY(on->hasFocus());
     } else if (how == u"toggle") {
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(on);
-        QVERIFY(face && face->actionInterface());
-        const QString toggle = QAccessibleActionInterface::toggleAction();
-        QVERIFY(face->actionInterface()->actionNames().contains(toggle));
-        face->actionInterface()->doAction(toggle);
+        QVERIFY(assistiveToggle(on));
     } else {
         on->setChecked(true);
     }
@@ -480,19 +475,24 @@ void TestSettingsWindow::unreadableValuesSurviveASave()
     QVERIFY(stored.write(kSystem, QStringLiteral("StopC"), QStringLiteral("yellowish")));
     QVERIFY(stored.write(kSystem, QStringLiteral("VCheck"), QStringLiteral("yes")));
     QVERIFY(stored.write(kSystem, QStringLiteral("Mix"), QStringLiteral("maybe")));
+    QVERIFY(stored.write(kSystem, QStringLiteral("HideLoginButton"), QStringLiteral("perhaps")));
 
     TestApp app(data.path());
     QVERIFY(app.start());
     QWidget *window = openSettings(app);
     QVERIFY(window);
-    // The operator sets one of the unreadable options; the others stay as they were stored.
+    // The operator sets two of the unreadable options, one by a click and one through a screen
+    // reader; the others stay as they were stored.
     findByText<QCheckBox>(window, QStringLiteral("导入姓名时打乱顺序"))->click();
+    QVERIFY(assistiveToggle(findByText<QCheckBox>(window, QStringLiteral("启动软件时检查更新"))));
     findByText<QPushButton>(window, QStringLiteral("保存设置"))->click();
     QCOMPARE(app.boxes.informations.size(), 1);
     QCOMPARE(stored.read(kSystem, QStringLiteral("StopC")), QStringLiteral("yellowish"));
-    QCOMPARE(stored.read(kSystem, QStringLiteral("VCheck")), QStringLiteral("yes"));
-    const QString mix = stored.read(kSystem, QStringLiteral("Mix"));
-    QVERIFY2(mix == u"0" || mix == u"1", qPrintable(mix));
+    QCOMPARE(stored.read(kSystem, QStringLiteral("HideLoginButton")), QStringLiteral("perhaps"));
+    for (const char *key : {"Mix", "VCheck"}) {
+        const QString value = stored.read(kSystem, QString::fromLatin1(key));
+        QVERIFY2(value == u"0" || value == u"1", key);
+    }
     QCOMPARE(stored.read(kSystem, QStringLiteral("WorkingC")), QStringLiteral("255"));
 }
 

@@ -381,8 +381,13 @@ void BatchFrame::buildControls()
     modes->addWidget(m_cancelMode);
     outer->addWidget(m_modeChoice);
 
-    connect(m_batchFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::Batch); });
-    connect(m_winningFunction, &QRadioButton::clicked, this, [this] { applyFunction(Function::WinningList); });
+    // The function switches when the other option gets checked, by a click, an arrow key or an
+    // assistive toggle alike.
+    connect(functions, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *option, bool checked) {
+        const Function function = option == m_batchFunction ? Function::Batch : Function::WinningList;
+        if (checked && function != m_function)
+            applyFunction(function);
+    });
     // Any way an option gets checked (a click, an arrow key, an assistive toggle) sets the step.
     connect(m_intervals, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked)
@@ -433,9 +438,10 @@ BatchFrame::Function BatchFrame::function() const
 
 void BatchFrame::setFunction(Function function)
 {
-    if (m_content)
-        (function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
-    applyFunction(function);
+    if (m_content && function != m_function)
+        (function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true); // applies it
+    else
+        applyFunction(function);
 }
 
 void BatchFrame::applyFunction(Function function)

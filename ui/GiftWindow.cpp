@@ -181,9 +181,15 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
         option->setAutoFillBackground(true);
         option->setFocusPolicy(Qt::NoFocus);
     }
-    connect(m_rollingMode, &QRadioButton::clicked, this,
-            [this] { m_show.setMode(PrizeShow::Mode::PictureRolling); });
-    connect(m_eggMode, &QRadioButton::clicked, this, [this] { m_show.setMode(PrizeShow::Mode::GoldenEgg); });
+    // Checking an option, by a click or an assistive toggle, chooses its mode.
+    connect(m_rollingMode, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_show.setMode(PrizeShow::Mode::PictureRolling);
+    });
+    connect(m_eggMode, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_show.setMode(PrizeShow::Mode::GoldenEgg);
+    });
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));

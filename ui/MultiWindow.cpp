@@ -125,10 +125,18 @@ QWidget *MultiWindow::buildPanel()
         m_optMultiText->setChecked(true);
         emit mainKindRequested(kind);
     };
-    connect(m_optNumber, &QRadioButton::clicked, this, [leaveFor] { leaveFor(MainKind::Number); });
-    connect(m_optText, &QRadioButton::clicked, this, [leaveFor] { leaveFor(MainKind::Text); });
-    connect(m_optQuestion, &QRadioButton::clicked, this, [leaveFor] { leaveFor(MainKind::Question); });
-    connect(m_optPrize, &QRadioButton::clicked, this, [this] {
+    // Checking another kind, by a click or an assistive toggle, leaves for its window.
+    const std::pair<QRadioButton *, MainKind> mainKinds[] = {
+        {m_optNumber, MainKind::Number}, {m_optText, MainKind::Text}, {m_optQuestion, MainKind::Question}};
+    for (const auto &[option, kind] : mainKinds) {
+        connect(option, &QRadioButton::toggled, this, [leaveFor, kind = kind](bool on) {
+            if (on)
+                leaveFor(kind);
+        });
+    }
+    connect(m_optPrize, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on)
+            return;
         hide();
         m_optMultiText->setChecked(true);
         emit prizeWindowRequested();

@@ -124,9 +124,17 @@ void PrizeWindow::buildControls()
         hide();
         emit kindRequested(kind);
     };
-    for (const auto &[option, kind] : others)
-        connect(option, &QRadioButton::clicked, this, [leave, kind = kind] { leave(kind); });
-    connect(multiText, &QRadioButton::clicked, this, [leave] { leave(OtherKind::MultiText); });
+    // Checking another kind, by a click or an assistive toggle, leaves for its window.
+    for (const auto &[option, kind] : others) {
+        connect(option, &QRadioButton::toggled, this, [leave, kind = kind](bool on) {
+            if (on)
+                leave(kind);
+        });
+    }
+    connect(multiText, &QRadioButton::toggled, this, [leave](bool on) {
+        if (on)
+            leave(OtherKind::MultiText);
+    });
     layout->addLayout(kindRow);
 
     // Files and their buttons on the left.

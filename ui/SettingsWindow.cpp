@@ -135,7 +135,8 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     auto addCheck = [&](const QString &caption, Key key) {
         auto *box = new QCheckBox(caption, other);
         otherLayout->addWidget(box);
-        connect(box, &QCheckBox::clicked, this, [this, key] { m_unreadable.remove(key); });
+        // Any change by the operator (a click, the keyboard, an assistive toggle) makes the value theirs.
+        connect(box, &QCheckBox::toggled, this, [this, key] { m_unreadable.remove(key); });
         return box;
     };
     m_vCheck = addCheck(QStringLiteral("启动软件时检查更新"), Key::VCheck);

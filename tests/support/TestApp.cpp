@@ -1,11 +1,23 @@
 #include "TestApp.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
 QAction *findAction(QWidget *window, const QString &text)
 {
     return findByText<QAction>(window, text);
+}
+
+bool assistiveToggle(QWidget *control)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (!actions || !actions->actionNames().contains(toggle))
+        return false;
+    actions->doAction(toggle);
+    return true;
 }
 
 void RecordingMessageBoxes::warning(QWidget *, const QString &title, const QString &text)

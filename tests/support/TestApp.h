@@ -135,6 +135,10 @@ T *findByText(QWidget *window, const QString &text)
 // A menu item or other action of the window by its caption.
 QAction *findAction(QWidget *window, const QString &text);
 
+// Toggles a check box or option the way a screen reader does, through its accessible action
+// (no click). False when the control offers no toggle action.
+bool assistiveToggle(QWidget *control);
+
 class TestApp
 {
 public:
