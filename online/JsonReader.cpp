@@ -157,10 +157,16 @@ bool JsonValue::isOne() const
     return (m_type == Type::Number && m_number == 1) || (m_type == Type::Text && m_text == u"1");
 }
 
-JsonValue JsonValue::value(const QString &key) const
+const JsonValue &JsonValue::missing()
+{
+    static const JsonValue empty;
+    return empty;
+}
+
+const JsonValue &JsonValue::value(const QString &key) const
 {
     const auto it = m_index.constFind(key);
-    return it == m_index.cend() ? JsonValue() : m_values[size_t(*it)];
+    return it == m_index.cend() ? missing() : m_values[size_t(*it)];
 }
 
 bool JsonValue::contains(const QString &key) const
@@ -173,10 +179,10 @@ qsizetype JsonValue::size() const
     return qsizetype(m_values.size());
 }
 
-JsonValue JsonValue::at(qsizetype index) const
+const JsonValue &JsonValue::at(qsizetype index) const
 {
     if (m_type != Type::Array || index < 0 || index >= size())
-        return {};
+        return missing();
     return m_values[size_t(index)];
 }
 

@@ -34,19 +34,22 @@ public:
     // The reply convention for success: the number 1 or the text "1".
     bool isOne() const;
 
-    // Object members, in the order of the reply.
-    JsonValue value(const QString &key) const;
+    // Object members, in the order of the reply. Lookups hand out the value in place (an empty one
+    // for what is missing), so reading a field of a large reply copies nothing.
+    const JsonValue &value(const QString &key) const;
     bool contains(const QString &key) const;
     qsizetype size() const; // members of an object, items of an array
     const std::vector<QString> &keys() const { return m_keys; }
     // Array items.
-    JsonValue at(qsizetype index) const;
+    const JsonValue &at(qsizetype index) const;
 
     // Builders used by the reader. insert() refuses a key that is already there.
     bool insert(const QString &key, JsonValue value);
     void append(JsonValue value);
 
 private:
+    static const JsonValue &missing();
+
     Type m_type = Type::Empty;
     QString m_text;
     double m_number = 0;

@@ -20,6 +20,22 @@ private slots:
         QVERIFY(reader.errorString().isEmpty());
     }
 
+    // Reading into a reply hands out its values in place: walking a large nested reply costs no
+    // copies of the parts below, and a lookup into what is missing stays empty all the way down.
+    void lookupsReadInPlace()
+    {
+        JsonReader reader;
+        const std::optional<JsonValue> reply = reader.parse(u"{\"list\":[{\"name\":\"张三\"},{\"name\":\"李四\"}]}");
+        QVERIFY(reply);
+        const JsonValue &list = reply->value(QStringLiteral("list"));
+        QCOMPARE(&list, &reply->value(QStringLiteral("list")));
+        QCOMPARE(&list.at(1), &reply->value(QStringLiteral("list")).at(1));
+        QCOMPARE(list.at(1).value(QStringLiteral("name")).toText(), QStringLiteral("李四"));
+        QVERIFY(reply->value(QStringLiteral("none")).value(QStringLiteral("name")).at(3).isEmpty());
+        QVERIFY(list.at(-1).isEmpty());
+        QVERIFY(list.at(2).isEmpty());
+    }
+
     void stateOne_data()
     {
         QTest::addColumn<QString>("text");
