@@ -3,6 +3,7 @@
 // VELMORA_KILL_ITERATIONS sets the number of kills per kind of file (100 by default).
 #include "FileUtil.h"
 #include "NameFile.h"
+#include "ProjectFile.h"
 #include "ResultExport.h"
 #include "Settings.h"
 #include "TextCodec.h"
@@ -20,13 +21,20 @@
 
 namespace {
 
-enum class Kind { Settings, Names, Result };
+enum class Kind { Settings, Project, Names, Result };
 
 bool save(Kind kind, const QString &path, const QString &text)
 {
     switch (kind) {
     case Kind::Settings:
         return Settings(path).writeAll({{QStringLiteral("User"), QStringLiteral("Username"), text}});
+    case Kind::Project: {
+        // As the program saves one: the file is read and rewritten with the part's keys.
+        Project::MainPart part;
+        part.prjname = QStringLiteral("班会");
+        part.piliangchouquxingming = text;
+        return ProjectFile::save(path, part).ok;
+    }
     case Kind::Names:
         return NameFile::saveText(path, text).ok;
     case Kind::Result:
@@ -59,6 +67,7 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addRow("settings") << int(Kind::Settings);
+        QTest::addRow("project") << int(Kind::Project);
         QTest::addRow("name file") << int(Kind::Names);
         QTest::addRow("result") << int(Kind::Result);
     }
