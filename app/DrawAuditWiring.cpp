@@ -58,9 +58,8 @@ DrawAuditWiring::DrawAuditWiring(AppContext &context, DrawSession &session, Main
     if (!context.platform.speaker)
         context.platform.speaker = createDesktopSpeaker();
     m_readAloud = context.settings.read(Key::ReadAloud).trimmed() == u"1";
-    m_readAloudAction = attachMenuItem(mainWindow, QStringLiteral("mnuReadAloud"), this, [this] {
-        setReadAloud(m_readAloudAction->isChecked());
-    });
+    m_readAloudAction = attachMenuItem(mainWindow, QStringLiteral("mnuReadAloud"), this,
+                                       [this] { setReadAloud(m_readAloudAction->isChecked()); });
     if (m_readAloudAction)
         m_readAloudAction->setChecked(m_readAloud);
     connect(&session, &DrawSession::resultFixed, this, &DrawAuditWiring::announce);

@@ -8,18 +8,18 @@
 #include "InputBoxes.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
+#include "MultiBoxProject.h"
 #include "MultiWindow.h"
 #include "PhotoCache.h"
 #include "Platform.h"
 #include "PrizeDraw.h"
-#include "PrizeProject.h"
-#include "MultiBoxProject.h"
-#include "ProjectIo.h"
 #include "PrizeFolder.h"
+#include "PrizeProject.h"
 #include "PrizeShow.h"
 #include "PrizeWindow.h"
 #include "ProcessLauncher.h"
 #include "ProgramCopies.h"
+#include "ProjectIo.h"
 #include "WindowRegistry.h"
 
 #include <QRadioButton>
@@ -27,8 +27,7 @@
 
 struct DrawWindows::Private
 {
-    Private(AppContext &ctx, MainWindow &main, DrawTunes &drawTunes, const QString &programPath,
-            const QString &dataDir)
+    Private(AppContext &ctx, MainWindow &main, DrawTunes &drawTunes, const QString &programPath, const QString &dataDir)
         : context(ctx)
         , mainWindow(main)
         , tunes(drawTunes)
@@ -37,8 +36,7 @@ struct DrawWindows::Private
         , draw(folder, ctx.random, history)
         , show(draw)
         , copies(*ctx.platform.processes, programPath, dataDir)
-    {
-    }
+    { }
 
     AppContext &context;
     MainWindow &mainWindow;
@@ -115,7 +113,7 @@ MultiWindow &DrawWindows::multiWindow()
     MultiWindow *window = d->multiWindow.get();
     window->setTitleSource(&d->mainWindow);
     connect(window, &MultiWindow::mainKindRequested, this, [this](MultiWindow::MainKind kind) {
-        showMainWindow(kind == MultiWindow::MainKind::Number ? QStringLiteral("optNumber")
+        showMainWindow(kind == MultiWindow::MainKind::Number     ? QStringLiteral("optNumber")
                            : kind == MultiWindow::MainKind::Text ? QStringLiteral("optText")
                                                                  : QStringLiteral("optQuestion"));
     });
@@ -151,7 +149,7 @@ PrizeWindow &DrawWindows::prizeWindow()
             showMultiWindow();
             return;
         }
-        showMainWindow(kind == PrizeWindow::OtherKind::Number ? QStringLiteral("optNumber")
+        showMainWindow(kind == PrizeWindow::OtherKind::Number     ? QStringLiteral("optNumber")
                            : kind == PrizeWindow::OtherKind::Text ? QStringLiteral("optText")
                                                                   : QStringLiteral("optQuestion"));
     });
@@ -183,31 +181,31 @@ void DrawWindows::attachProjectParts(ProjectIo &projects)
         for (const Project::KeyFailure &failure : failures)
             d->context.messages.warning(failure.warning());
     };
-    projects.addPart({QStringLiteral("prize"),
-                      [this](const QString &path) {
-                          const PrizeProjectPart now = AwardCreatePRJ(d->draw);
-                          return ProjectFile::save(path,
-                                                   Project::PrizePart{now.ashowing, now.ahouxuan, now.afile, now.aspeed});
-                      },
-                      [this, warnAll](const ProjectFile::Loaded &loaded) {
-                          warnAll(loaded.prizeFailures);
-                          const Project::PrizePart &part = loaded.data.prize;
-                          AwardLoadPRJ(d->draw, PrizeProjectPart{part.ashowing, part.ahouxuan, part.afile, part.aspeed});
-                      }});
-    projects.addPart({QStringLiteral("multi"),
-                      [this](const QString &path) {
-                          const MultiBoxState now = multiWindow().MCreatePRJ();
-                          return ProjectFile::save(path, Project::MultiBoxPart{now.mfile, now.mautopinbi, now.mprotect,
-                                                                               now.mpinbi, now.m1, now.m2, now.m3,
-                                                                               now.m4, now.m5, now.mhouxuan, now.mpingbi});
-                      },
-                      [this, warnAll](const ProjectFile::Loaded &loaded) {
-                          warnAll(loaded.multiBoxFailures);
-                          const Project::MultiBoxPart &part = loaded.data.multiBox;
-                          multiWindow().MLoadPRJ(MultiBoxState{part.mfile, part.mautopinbi, part.mprotect, part.mpinbi,
-                                                               part.m1, part.m2, part.m3, part.m4, part.m5,
-                                                               part.mhouxuan, part.mpingbi});
-                      }});
+    projects.addPart(
+        {QStringLiteral("prize"),
+         [this](const QString &path) {
+             const PrizeProjectPart now = AwardCreatePRJ(d->draw);
+             return ProjectFile::save(path, Project::PrizePart{now.ashowing, now.ahouxuan, now.afile, now.aspeed});
+         },
+         [this, warnAll](const ProjectFile::Loaded &loaded) {
+             warnAll(loaded.prizeFailures);
+             const Project::PrizePart &part = loaded.data.prize;
+             AwardLoadPRJ(d->draw, PrizeProjectPart{part.ashowing, part.ahouxuan, part.afile, part.aspeed});
+         }});
+    projects.addPart(
+        {QStringLiteral("multi"),
+         [this](const QString &path) {
+             const MultiBoxState now = multiWindow().MCreatePRJ();
+             return ProjectFile::save(path,
+                                      Project::MultiBoxPart{now.mfile, now.mautopinbi, now.mprotect, now.mpinbi, now.m1,
+                                                            now.m2, now.m3, now.m4, now.m5, now.mhouxuan, now.mpingbi});
+         },
+         [this, warnAll](const ProjectFile::Loaded &loaded) {
+             warnAll(loaded.multiBoxFailures);
+             const Project::MultiBoxPart &part = loaded.data.multiBox;
+             multiWindow().MLoadPRJ(MultiBoxState{part.mfile, part.mautopinbi, part.mprotect, part.mpinbi, part.m1,
+                                                  part.m2, part.m3, part.m4, part.m5, part.mhouxuan, part.mpingbi});
+         }});
     projects.setKindHandOff([this](Project::DrawKind kind) {
         if (kind == Project::DrawKind::Award)
             showPrizeWindow();

@@ -7,8 +7,7 @@
 #include "TextEditorWindow.h"
 #include "WindowRegistry.h"
 
-MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow, WindowRegistry &windows,
-                                 QObject *parent)
+MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow, WindowRegistry &windows, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_mainWindow(mainWindow)

@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-PresentationWiring::PresentationWiring(VelmoraApplication &application, AppContext &context, DrawSession &session, MainWindow &mainWindow,
-                                       WindowRegistry &registry, QObject *parent)
+PresentationWiring::PresentationWiring(VelmoraApplication &application, AppContext &context, DrawSession &session,
+                                       MainWindow &mainWindow, WindowRegistry &registry, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_session(session)

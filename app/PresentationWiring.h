@@ -23,8 +23,8 @@ class PresentationWiring : public QObject
     Q_OBJECT
 
 public:
-    PresentationWiring(VelmoraApplication &application, AppContext &context, DrawSession &session, MainWindow &mainWindow, WindowRegistry &registry,
-                       QObject *parent = nullptr);
+    PresentationWiring(VelmoraApplication &application, AppContext &context, DrawSession &session,
+                       MainWindow &mainWindow, WindowRegistry &registry, QObject *parent = nullptr);
     ~PresentationWiring() override;
 
     FullScreenWindow &fullScreen() { return *m_fullScreen; }

@@ -25,12 +25,18 @@ namespace {
 std::optional<int> intervalOption(BatchInterval interval)
 {
     switch (interval) {
-    case BatchInterval::Instant: return 0;
-    case BatchInterval::OneSecond: return 1;
-    case BatchInterval::ThreeSeconds: return 2;
-    case BatchInterval::FourSeconds: return 3;
-    case BatchInterval::FiveSeconds: return 4;
-    case BatchInterval::None: break;
+    case BatchInterval::Instant:
+        return 0;
+    case BatchInterval::OneSecond:
+        return 1;
+    case BatchInterval::ThreeSeconds:
+        return 2;
+    case BatchInterval::FourSeconds:
+        return 3;
+    case BatchInterval::FiveSeconds:
+        return 4;
+    case BatchInterval::None:
+        break;
     }
     return std::nullopt;
 }
@@ -108,7 +114,8 @@ void ProjectIo::setKindHandOff(std::function<void(Project::DrawKind)> handOff)
     m_kindHandOff = std::move(handOff);
 }
 
-void ProjectIo::setLayoutAccess(std::function<Project::LayoutMode()> mode, std::function<void(const QString &)> setCaption)
+void ProjectIo::setLayoutAccess(std::function<Project::LayoutMode()> mode,
+                                std::function<void(const QString &)> setCaption)
 {
     m_layoutMode = std::move(mode);
     m_setLayoutCaption = std::move(setCaption);
@@ -147,11 +154,19 @@ Project::MainPart ProjectIo::captureMain() const
     MainPart part;
     part.prjname = m_projectWindow ? m_projectWindow->projectName() : QString();
     switch (m_session.kind()) {
-    case DrawSession::Kind::Number: part.mode = DrawKind::Number; break;
-    case DrawSession::Kind::Text: part.mode = DrawKind::Name; break;
-    case DrawSession::Kind::Question: part.mode = DrawKind::Question; break;
+    case DrawSession::Kind::Number:
+        part.mode = DrawKind::Number;
+        break;
+    case DrawSession::Kind::Text:
+        part.mode = DrawKind::Name;
+        break;
+    case DrawSession::Kind::Question:
+        part.mode = DrawKind::Question;
+        break;
     // The several-files kind has no word: the file keeps whatever an earlier save wrote.
-    case DrawSession::Kind::SeveralFiles: part.mode = DrawKind::None; break;
+    case DrawSession::Kind::SeveralFiles:
+        part.mode = DrawKind::None;
+        break;
     }
     part.Smode = m_layoutMode ? m_layoutMode() : LayoutMode::None;
     part.nsmall = m_session.rangeStart();
@@ -175,7 +190,8 @@ Project::MainPart ProjectIo::captureMain() const
     part.meihanggushi = batch.drawnCounter;
     part.shijianjiange = intervalWord(batch.interval);
     if (batch.function)
-        part.pimode = *batch.function == BatchFrame::Function::Batch ? FunctionSwitch::Batch : FunctionSwitch::WinningList;
+        part.pimode =
+            *batch.function == BatchFrame::Function::Batch ? FunctionSwitch::Batch : FunctionSwitch::WinningList;
     part.piliangchouquxingming = batch.batchText;
     part.piliangchouzhongjiang = batch.winningText;
     part.awards = toRows(batch.awards);
@@ -210,15 +226,22 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
 
     DrawSession::Snapshot snapshot = m_session.snapshot();
     switch (part.mode) {
-    case DrawKind::Number: snapshot.kind = DrawSession::Kind::Number; break;
-    case DrawKind::Name: snapshot.kind = DrawSession::Kind::Text; break;
-    case DrawKind::Question: snapshot.kind = DrawSession::Kind::Question; break;
+    case DrawKind::Number:
+        snapshot.kind = DrawSession::Kind::Number;
+        break;
+    case DrawKind::Name:
+        snapshot.kind = DrawSession::Kind::Text;
+        break;
+    case DrawKind::Question:
+        snapshot.kind = DrawSession::Kind::Question;
+        break;
     case DrawKind::Award:
     case DrawKind::Multi:
         if (m_kindHandOff)
             m_kindHandOff(part.mode);
         break;
-    case DrawKind::None: break;
+    case DrawKind::None:
+        break;
     }
     if (part.Smode != LayoutMode::None)
         setWindowLayout(part.Smode == LayoutMode::Extended);
@@ -254,7 +277,8 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     batch.drawnCounter = part.meihanggushi;
     batch.interval = intervalOption(part.shijianjiange);
     if (part.pimode != FunctionSwitch::None)
-        batch.function = part.pimode == FunctionSwitch::Batch ? BatchFrame::Function::Batch : BatchFrame::Function::WinningList;
+        batch.function =
+            part.pimode == FunctionSwitch::Batch ? BatchFrame::Function::Batch : BatchFrame::Function::WinningList;
     batch.batchText = part.piliangchouquxingming;
     batch.winningText = part.piliangchouzhongjiang;
     batch.awards = toAwards(part.awards);
@@ -333,8 +357,8 @@ void ProjectIo::applyOlder(const Project::OlderProject &older)
     if (older.gundongshijian)
         batch.setRollingTimeText(*older.gundongshijian);
     if (older.nsmall || older.nbig) {
-        m_session.setRangeFields(older.nsmall.value_or(m_session.rangeStart()), older.nbig.value_or(m_session.rangeEnd()),
-                                 m_session.rangeStep());
+        m_session.setRangeFields(older.nsmall.value_or(m_session.rangeStart()),
+                                 older.nbig.value_or(m_session.rangeEnd()), m_session.rangeStep());
     }
     for (int i = 0; i < int(older.intervals.size()); ++i) {
         if (older.intervals.at(size_t(i)).value_or(false))

@@ -51,7 +51,8 @@ public:
     void setKindHandOff(std::function<void(Project::DrawKind kind)> handOff);
     // The layout button ("高级>>" / "<<简洁"): what `Smode` saves, and the caption an older
     // project sets. Without it `Smode` is not written.
-    void setLayoutAccess(std::function<Project::LayoutMode()> mode, std::function<void(const QString &caption)> setCaption);
+    void setLayoutAccess(std::function<Project::LayoutMode()> mode,
+                         std::function<void(const QString &caption)> setCaption);
     // The host window's speed slider. Without it the last stored position is kept here, so that
     // the key still travels from one project to the next.
     void setSpeedAccess(std::function<int()> get, std::function<void(int position)> set);

@@ -1,7 +1,6 @@
 #include "VelmoraApplication.h"
 
 #include "AccountWiring.h"
-#include "FairnessWiring.h"
 #include "AppContext.h"
 #include "Clock.h"
 #include "DataPaths.h"
@@ -11,6 +10,7 @@
 #include "DrawTunes.h"
 #include "DrawWindows.h"
 #include "DrawWindowsAuditWiring.h"
+#include "FairnessWiring.h"
 #include "FileUtil.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
@@ -38,8 +38,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -135,8 +135,8 @@ struct VelmoraApplication::Private
         , random(RandomSource::fromOptionalSeed(options.seed))
         , messageBoxes(options.messageBoxes ? nullptr : new QtMessageBoxes)
         , messages(options.messageBoxes ? *options.messageBoxes : *messageBoxes)
-        , context{paths, settings, random, options.clock ? *options.clock : wallClock, messages, options.platform,
-                  appearance}
+        , context{paths,    settings,         random,    options.clock ? *options.clock : wallClock,
+                  messages, options.platform, appearance}
     {
         Platform desktop = createDesktopPlatform();
         Platform &platform = options.platform;
@@ -202,7 +202,11 @@ struct VelmoraApplication::Private
     using Work = std::optional<StartupError> (Private::*)();
     // Work the operator does not wait for runs once the main window's first frame is out, after
     // the follow-up actions; its turn still sets the caption and the bar in its place.
-    enum class When { Now, AfterFirstFrame };
+    enum class When
+    {
+        Now,
+        AfterFirstFrame
+    };
     struct Turn
     {
         QString caption; // empty: the caption stays
@@ -250,8 +254,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->startupWindow = std::make_unique<StartupWindow>();
     d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session, d->options.beforeFirstFont);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
-    d->drawWindows = std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath,
-                                                   d->options.dataDir, this);
+    d->drawWindows =
+        std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath, d->options.dataDir, this);
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });

@@ -20,13 +20,13 @@ class QWidget;
 
 struct LaunchOptions
 {
-    QString dataDir;      // empty: the program's folder when writable, else the per-user data folder
-    QString projectPath;  // the rest of the command line: a project to open after start-up
+    QString dataDir; // empty: the program's folder when writable, else the per-user data folder
+    QString projectPath; // the rest of the command line: a project to open after start-up
     QString programFolder; // empty: the folder of the running program (updater, file association)
-    std::optional<quint64> seed;   // tests pin the random source
-    MessageBoxes *messageBoxes = nullptr;  // null: real message boxes
-    const Clock *clock = nullptr;          // null: the wall clock
-    Platform platform;    // services left null get the desktop's own
+    std::optional<quint64> seed; // tests pin the random source
+    MessageBoxes *messageBoxes = nullptr; // null: real message boxes
+    const Clock *clock = nullptr; // null: the wall clock
+    Platform platform; // services left null get the desktop's own
     bool quitAfterFirstFrame = false; // end the program once the main window's first frame is out
     std::function<void()> beforeFirstFont; // run before the first text is measured (main() waits for fontconfig there)
 };

@@ -14,8 +14,7 @@
 
 #include <QAction>
 
-QAction *attachMenuItem(MainWindow &mainWindow, const QString &objectName, QObject *context,
-                        std::function<void()> slot)
+QAction *attachMenuItem(MainWindow &mainWindow, const QString &objectName, QObject *context, std::function<void()> slot)
 {
     QAction *action = mainWindow.action(objectName);
     if (!action)

@@ -60,13 +60,12 @@ QString workbookFile()
 {
     static const QString path = [] {
         const QString file = QDir(workDir().path()).filePath(QStringLiteral("big.xls"));
-        const QString script = QStringLiteral(
-            "import sys, xlwt\n"
-            "book = xlwt.Workbook(encoding='utf-8')\n"
-            "sheet = book.add_sheet('Sheet1')\n"
-            "for row in range(%1):\n"
-            "    sheet.write(row, 0, row if row % 10 == 0 else '学生%d' % row)\n"
-            "book.save(sys.argv[1])\n")
+        const QString script = QStringLiteral("import sys, xlwt\n"
+                                              "book = xlwt.Workbook(encoding='utf-8')\n"
+                                              "sheet = book.add_sheet('Sheet1')\n"
+                                              "for row in range(%1):\n"
+                                              "    sheet.write(row, 0, row if row % 10 == 0 else '学生%d' % row)\n"
+                                              "book.save(sys.argv[1])\n")
                                    .arg(kSheetRows);
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
@@ -109,8 +108,8 @@ BENCHMARK(BM_ReadWorksheet)->Unit(benchmark::kMillisecond);
 class SilentBoxes : public MessageBoxes
 {
 public:
-    void warning(QWidget *, const QString &, const QString &) override {}
-    void information(QWidget *, const QString &, const QString &) override {}
+    void warning(QWidget *, const QString &, const QString &) override { }
+    void information(QWidget *, const QString &, const QString &) override { }
     bool question(QWidget *, const QString &, const QString &) override { return false; }
 };
 
@@ -142,5 +141,6 @@ void BM_ImportWindowReadsTextFile(benchmark::State &state)
 }
 BENCHMARK(BM_ImportWindowReadsTextFile)->Unit(benchmark::kMillisecond);
 // The offscreen platform complains about every raise() of the busy tip.
-const QtMessageHandler quietPlatform = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+const QtMessageHandler quietPlatform =
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 } // namespace

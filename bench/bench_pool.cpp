@@ -154,5 +154,10 @@ void BM_HandOverNames(benchmark::State &state)
     }
     report(state, double(nanoseconds) / 1e6 / rounds, double(yardstick) / 1e6 / rounds);
 }
-BENCHMARK(BM_HandOverNames)->Arg(30'000)->Arg(millionEntries)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandOverNames)
+    ->Arg(30'000)
+    ->Arg(millionEntries)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

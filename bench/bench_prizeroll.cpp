@@ -54,8 +54,8 @@ public:
 class SilentBoxes : public MessageBoxes
 {
 public:
-    void warning(QWidget *, const QString &, const QString &) override {}
-    void information(QWidget *, const QString &, const QString &) override {}
+    void warning(QWidget *, const QString &, const QString &) override { }
+    void information(QWidget *, const QString &, const QString &) override { }
     bool question(QWidget *, const QString &, const QString &) override { return false; }
 };
 
@@ -205,8 +205,8 @@ void BM_PhotoFullDecodeEveryTick(benchmark::State &state)
     const QString path = *folder.photoPath(QStringLiteral("奖品0.jpg"));
     for (auto _ : state) {
         const QImage image(path);
-        benchmark::DoNotOptimize(image.scaled(PrizeWindow::pictureSize(), Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation));
+        benchmark::DoNotOptimize(
+            image.scaled(PrizeWindow::pictureSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 }
 BENCHMARK(BM_PhotoFullDecodeEveryTick)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,8 +28,8 @@ QString rtfBank()
         QList<QStringList> rows{QuestionBank::templateHeaders()};
         for (int i = 1; i <= kQuestions; ++i) {
             const QString text = i % 5 == 0
-                                     ? QStringLiteral("第%1题:下列说法正确的是哪一项?\rA. 甲  B. 乙  C. 丙  D. 丁").arg(i)
-                                     : QStringLiteral("第%1题:请简要回答这个问题,并说明理由。").arg(i);
+                ? QStringLiteral("第%1题:下列说法正确的是哪一项?\rA. 甲  B. 乙  C. 丙  D. 丁").arg(i)
+                : QStringLiteral("第%1题:请简要回答这个问题,并说明理由。").arg(i);
             rows.append({QString::number(i), text, QStringLiteral("B"),
                          QStringLiteral("这是第%1题的解析,说明为什么选B。").arg(i),
                          QStringLiteral("%1分").arg(i % 10 + 1), QStringLiteral("60")});
@@ -54,9 +54,9 @@ QString wordBank()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), workDir().path());
         convert.setProcessEnvironment(env);
-        convert.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                QStringLiteral("doc:MS Word 97"), QStringLiteral("--outdir"), workDir().path(),
-                                rtfBank()});
+        convert.start(soffice,
+                      {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("doc:MS Word 97"),
+                       QStringLiteral("--outdir"), workDir().path(), rtfBank()});
         if (!convert.waitForFinished(180000) || convert.exitCode() != 0)
             return QString();
         const QString file = QDir(workDir().path()).filePath(QStringLiteral("bank.doc"));

@@ -45,8 +45,8 @@ void BM_MillionNumberRange(benchmark::State &state)
         state.counters["yardstick_ms"] = yardstickMs;
         state.counters["yardstick_MB"] = yardstickMb;
         state.counters["time_ratio"] = milliseconds / yardstickMs;
-        state.counters["memory_ratio"] = (bench::peakMegabytes() > 0 ? state.counters["peak_added_MB"].value : 0)
-                                         / yardstickMb;
+        state.counters["memory_ratio"] =
+            (bench::peakMegabytes() > 0 ? state.counters["peak_added_MB"].value : 0) / yardstickMb;
         if (session.pool().candidates().count() != millionEntries)
             state.SkipWithError("the range did not load");
     }

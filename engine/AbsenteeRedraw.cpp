@@ -3,14 +3,14 @@
 #include "HistoryLog.h"
 #include "VerifiableRun.h"
 
-AbsenteeRedraw::AbsenteeRedraw(DrawSession &session, const Clock &clock, const QString &historyFolder,
-                               QObject *parent)
+AbsenteeRedraw::AbsenteeRedraw(DrawSession &session, const Clock &clock, const QString &historyFolder, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_clock(clock)
     , m_historyFolder(historyFolder)
 {
-    connect(&m_session, &DrawSession::resultFixed, this, [this](const DrawSession::Result &result) { m_last = result; });
+    connect(&m_session, &DrawSession::resultFixed, this,
+            [this](const DrawSession::Result &result) { m_last = result; });
     // Whatever replaces the display or the pool leaves no result to void.
     connect(&m_session, &DrawSession::rollStarted, this, [this] { m_last.reset(); });
     connect(&m_session, &DrawSession::poolReplaced, this, [this] { m_last.reset(); });

@@ -20,8 +20,7 @@ class AbsenteeRedraw : public QObject
     Q_OBJECT
 
 public:
-    AbsenteeRedraw(DrawSession &session, const Clock &clock, const QString &historyFolder,
-                   QObject *parent = nullptr);
+    AbsenteeRedraw(DrawSession &session, const Clock &clock, const QString &historyFolder, QObject *parent = nullptr);
 
     void setVerifiableRun(VerifiableRun *run) { m_run = run; }
 

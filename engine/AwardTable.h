@@ -15,7 +15,13 @@ struct Award
 class AwardTable
 {
 public:
-    enum class AddError { None, EmptyField, CountNotPositive, NameExists };
+    enum class AddError
+    {
+        None,
+        EmptyField,
+        CountNotPositive,
+        NameExists
+    };
     static QString warningText(AddError error);
 
     AddError add(const QString &name, const QString &count);
@@ -43,8 +49,8 @@ private:
 struct RemainingAward
 {
     QString name;
-    QString count;          // the award's count as typed when the run started
-    double remaining = 0;   // winners still to draw
+    QString count; // the award's count as typed when the run started
+    double remaining = 0; // winners still to draw
     bool headingWritten = false;
 
     bool hasWinner() const;

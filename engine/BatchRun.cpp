@@ -116,8 +116,8 @@ BatchRun::StartError BatchRun::start(const QString &perLineText, const QString &
     m_running = true;
     m_draw.setUnattendedRun(true);
     emit runningChanged(true);
-    append(QStringLiteral("开始:") + timeText(m_clock.now()) + crlf + crlf + QStringLiteral("从 ")
-           + m_draw.nameSource() + QStringLiteral(" 抽取出:") + crlf + crlf);
+    append(QStringLiteral("开始:") + timeText(m_clock.now()) + crlf + crlf + QStringLiteral("从 ") + m_draw.nameSource()
+           + QStringLiteral(" 抽取出:") + crlf + crlf);
     m_piliang->start();
     return StartError::None;
 }

@@ -34,7 +34,13 @@ class BatchRun : public QObject
     Q_OBJECT
 
 public:
-    enum class StartError { None, PerLineTooSmall, CountZero, CountTooLarge };
+    enum class StartError
+    {
+        None,
+        PerLineTooSmall,
+        CountZero,
+        CountTooLarge
+    };
     static QString warningText(StartError error);
 
     static constexpr int DefaultStepDelay = 10;

@@ -9,8 +9,7 @@ using SettingsSchema::Key;
 CandidateLock::CandidateLock(const Settings &settings, DrawSession &session)
     : m_settings(settings)
     , m_session(session)
-{
-}
+{ }
 
 bool CandidateLock::isLocked() const
 {

@@ -9,10 +9,18 @@ quint32 rotl(quint32 v, int n)
 
 void quarterRound(quint32 &a, quint32 &b, quint32 &c, quint32 &d)
 {
-    a += b; d ^= a; d = rotl(d, 16);
-    c += d; b ^= c; b = rotl(b, 12);
-    a += b; d ^= a; d = rotl(d, 8);
-    c += d; b ^= c; b = rotl(b, 7);
+    a += b;
+    d ^= a;
+    d = rotl(d, 16);
+    c += d;
+    b ^= c;
+    b = rotl(b, 12);
+    a += b;
+    d ^= a;
+    d = rotl(d, 8);
+    c += d;
+    b ^= c;
+    b = rotl(b, 7);
 }
 
 quint32 wordAt(const QByteArray &bytes, int offset)
@@ -39,9 +47,8 @@ ChaCha20::ChaCha20(const QByteArray &key, const QByteArray &nonce, quint32 count
 std::array<quint8, ChaCha20::BlockSize> ChaCha20::block(const std::array<quint32, 8> &key,
                                                         const std::array<quint32, 3> &nonce, quint32 counter)
 {
-    const std::array<quint32, 16> initial{0x61707865u, 0x3320646eu, 0x79622d32u, 0x6b206574u,
-                                          key[0],      key[1],      key[2],      key[3],
-                                          key[4],      key[5],      key[6],      key[7],
+    const std::array<quint32, 16> initial{0x61707865u, 0x3320646eu, 0x79622d32u, 0x6b206574u, key[0], key[1],
+                                          key[2],      key[3],      key[4],      key[5],      key[6], key[7],
                                           counter,     nonce[0],    nonce[1],    nonce[2]};
     std::array<quint32, 16> x = initial;
     for (int round = 0; round < 10; ++round) {

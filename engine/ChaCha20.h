@@ -19,8 +19,8 @@ public:
     ChaCha20(const QByteArray &key, const QByteArray &nonce = QByteArray(), quint32 counter = 0);
 
     // One 64-byte block of keystream for a block counter.
-    static std::array<quint8, BlockSize> block(const std::array<quint32, 8> &key,
-                                               const std::array<quint32, 3> &nonce, quint32 counter);
+    static std::array<quint8, BlockSize> block(const std::array<quint32, 8> &key, const std::array<quint32, 3> &nonce,
+                                               quint32 counter);
 
     // The next keystream bytes.
     QByteArray bytes(int count);

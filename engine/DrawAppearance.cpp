@@ -2,8 +2,7 @@
 
 DrawAppearance::DrawAppearance(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void DrawAppearance::setRollingColor(quint32 color)
 {

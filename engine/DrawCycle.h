@@ -24,10 +24,10 @@ public:
     // What Confirm fixed.
     struct Result
     {
-        bool drawn = false;   // false: the roll had been interrupted and nothing is fixed
-        QString display;      // the text on the display, masked where masking applied
+        bool drawn = false; // false: the roll had been interrupted and nothing is fixed
+        QString display; // the text on the display, masked where masking applied
         bool shielded = false;
-        QString entry;        // the candidate entry behind the display (unmasked)
+        QString entry; // the candidate entry behind the display (unmasked)
     };
 
     // The roll's pace: one pick per frame of a 60 Hz screen unless the views set their screen's.

@@ -5,8 +5,7 @@
 
 EntryListModel::EntryListModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 int EntryListModel::rowCount(const QModelIndex &parent) const
 {
@@ -171,8 +170,7 @@ void EntryListModel::clear()
 
 DrawPool::DrawPool(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void DrawPool::appendCandidate(const QString &entry)
 {

@@ -43,7 +43,7 @@ private:
     struct Run
     {
         QStringList texts; // the entries of a text run
-        qint64 start = 0;  // a range run: start, start + step, ...
+        qint64 start = 0; // a range run: start, start + step, ...
         qint64 step = 0;
         int rangeCount = 0;
         bool isRange = false;

@@ -67,7 +67,7 @@ QString DrawRecord::commitmentOf(const QByteArray &seed, const QString &kind, bo
 QByteArray DrawRecord::keyFor(const QString &commitment, const QByteArray &seed, const QString &salt)
 {
     const QString text = QStringLiteral("velmora-draw-key %1\n").arg(Version) + commitment + u'\n' + seedHex(seed)
-                         + u'\n' + escape(salt) + u'\n';
+        + u'\n' + escape(salt) + u'\n';
     return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
 }
 
@@ -158,7 +158,7 @@ QString DrawRecord::toText() const
                         .arg(event.bound)
                         .arg(event.index)
                         .arg(event.out ? QStringLiteral("out") : QStringLiteral("kept"))
-                    + escape(event.entry) + u'\n';
+                + escape(event.entry) + u'\n';
             break;
         case Event::Type::Void:
             text += QStringLiteral("void %1 ").arg(event.number) + escape(event.reason) + u'\n';
@@ -341,12 +341,13 @@ DrawCheck DrawCheck::run(const DrawRecord &record)
             ++picks;
             auto failAt = [&](const QString &why) {
                 check.failedPick = picks;
-                const QString where = multiBox ? QStringLiteral("不符:第 %1 次停止的第 %2 个抽取结果(总第 %3 次抽取,记录为“%4”)")
-                                                     .arg(stops)
-                                                     .arg(stopPicks + 1)
-                                                     .arg(picks)
-                                                     .arg(event.entry)
-                                               : QStringLiteral("不符:第 %1 次抽取(记录为“%2”)").arg(picks).arg(event.entry);
+                const QString where = multiBox
+                    ? QStringLiteral("不符:第 %1 次停止的第 %2 个抽取结果(总第 %3 次抽取,记录为“%4”)")
+                          .arg(stops)
+                          .arg(stopPicks + 1)
+                          .arg(picks)
+                          .arg(event.entry)
+                    : QStringLiteral("不符:第 %1 次抽取(记录为“%2”)").arg(picks).arg(event.entry);
                 check.message = where + why;
                 return check;
             };
@@ -414,10 +415,9 @@ DrawCheck DrawCheck::run(const DrawRecord &record)
     if (multiBox && stopIsShort())
         return check;
     check.matches = true;
-    check.message = multiBox ? QStringLiteral("相符:承诺值正确,%1 次停止共 %2 个抽取结果全部可由公开的种子重演")
-                                   .arg(stops)
-                                   .arg(picks)
-                             : QStringLiteral("相符:承诺值正确,%1 次抽取全部可由公开的种子重演").arg(picks);
+    check.message = multiBox
+        ? QStringLiteral("相符:承诺值正确,%1 次停止共 %2 个抽取结果全部可由公开的种子重演").arg(stops).arg(picks)
+        : QStringLiteral("相符:承诺值正确,%1 次抽取全部可由公开的种子重演").arg(picks);
     return check;
 }
 

@@ -21,14 +21,21 @@ struct DrawRecord
 
     struct Event
     {
-        enum class Type { Pick, Void, Return, Stop, Leave };
+        enum class Type
+        {
+            Pick,
+            Void,
+            Return,
+            Stop,
+            Leave
+        };
         Type type = Type::Pick;
-        int number = 0;   // Pick: 1-based count of picks; Void: the pick voided; Stop: 1-based count of stops
-        int bound = 0;    // Pick: candidates at the time (at a stop: those not yet picked at it)
-        int index = 0;    // Pick: 0-based position chosen; Leave: 0-based position that left
+        int number = 0; // Pick: 1-based count of picks; Void: the pick voided; Stop: 1-based count of stops
+        int bound = 0; // Pick: candidates at the time (at a stop: those not yet picked at it)
+        int index = 0; // Pick: 0-based position chosen; Leave: 0-based position that left
         bool out = false; // Pick: the entry left the candidates (auto-shield)
-        QString entry;    // Pick, Return, Leave
-        QString reason;   // Void
+        QString entry; // Pick, Return, Leave
+        QString reason; // Void
     };
 
     QByteArray seed; // empty while not yet revealed
@@ -67,7 +74,7 @@ struct DrawCheck
 {
     bool matches = false;
     int failedPick = 0; // 0: the failure is not in a pick (format, commitment, seed)
-    QString message;    // in Chinese, for the operator or the console
+    QString message; // in Chinese, for the operator or the console
 
     static DrawCheck run(const DrawRecord &record);
     static DrawCheck runText(const QString &text);

@@ -367,8 +367,8 @@ void DrawSession::restoreAllShielded()
 
 void DrawSession::resetQuestionPanel()
 {
-    m_question = QuestionPanel{kUndecided, kUndecided, kUndecided, QString(), QString(), QString(),
-                               false, false, QStringLiteral("+"), QStringLiteral("-")};
+    m_question = QuestionPanel{kUndecided, kUndecided, kUndecided, QString(),           QString(),
+                               QString(),  false,      false,      QStringLiteral("+"), QStringLiteral("-")};
     emit questionChanged();
 }
 

@@ -32,8 +32,8 @@ public:
     // The draw kinds that stay in the main window.
     enum class Kind
     {
-        Number,   // "抽数字"
-        Text,     // "抽文本"
+        Number, // "抽数字"
+        Text, // "抽文本"
         Question, // "抽题目"
         SeveralFiles, // "多文件抽取": tagged entries of several name files, drawn by MultiFileRun
     };
@@ -41,11 +41,11 @@ public:
     // What has just replaced the pool.
     enum class Producer
     {
-        Names,          // a name import
-        Range,          // "确定范围"
+        Names, // a name import
+        Range, // "确定范围"
         QuestionImport, // "导入题目" pressed: the pool is emptied for the question import
-        Questions,      // the question import's hand-over
-        Project,        // a project's state applied
+        Questions, // the question import's hand-over
+        Project, // a project's state applied
     };
 
     // A fixed result, as Confirm leaves it.
@@ -53,7 +53,7 @@ public:
     {
         Kind kind = Kind::Text;
         QString display; // as shown and logged: masked where masking applied
-        QString entry;   // the candidate entry behind it, unmasked
+        QString entry; // the candidate entry behind it, unmasked
         bool shielded = false;
     };
 
@@ -63,7 +63,7 @@ public:
         QString number;
         QString timeLimit;
         QString score;
-        QString text;        // over the display once a question is fixed
+        QString text; // over the display once a question is fixed
         QString answer;
         QString explanation;
         bool questionShown = false;

@@ -16,8 +16,12 @@ QPoint step(const QRect &window, const QPoint &pointer, const QSize &screen)
     const double px = pointer.x();
     const double py = pointer.y();
 
-    auto inHorizontalSpan = [&] { return px > left / double(twipsPerPixel) && px < (left + width) / double(twipsPerPixel); };
-    auto inVerticalSpan = [&] { return py > top / double(twipsPerPixel) && py < (top + height) / double(twipsPerPixel); };
+    auto inHorizontalSpan = [&] {
+        return px > left / double(twipsPerPixel) && px < (left + width) / double(twipsPerPixel);
+    };
+    auto inVerticalSpan = [&] {
+        return py > top / double(twipsPerPixel) && py < (top + height) / double(twipsPerPixel);
+    };
 
     if (top <= 0) {
         if (py > (top + height) / double(twipsPerPixel) || !inHorizontalSpan())

@@ -239,8 +239,8 @@ QList<FairnessReport::Group> FairnessReport::fromRecords(const QList<HistoryReco
             const QStringList listed = known(group.kind, group.source);
             const QSet<QString> listedSet(listed.cbegin(), listed.cend());
             const bool matches = !listed.isEmpty()
-                                 && std::all_of(group.entries.cbegin(), group.entries.cend(),
-                                                [&](const Entry &entry) { return listedSet.contains(entry.text); });
+                && std::all_of(group.entries.cbegin(), group.entries.cend(),
+                               [&](const Entry &entry) { return listedSet.contains(entry.text); });
             for (const QString &text : matches ? listed : QStringList()) {
                 if (!group.index.contains(text)) {
                     group.index.insert(text, group.entries.size());

@@ -20,10 +20,11 @@
 class FairnessReport
 {
 public:
-    enum class Verdict {
-        NoSign,  // "未见偏差迹象"
+    enum class Verdict
+    {
+        NoSign, // "未见偏差迹象"
         Unusual, // "不寻常,值得一看"
-        TooFew,  // too few draws for the test to say anything
+        TooFew, // too few draws for the test to say anything
     };
 
     struct Entry

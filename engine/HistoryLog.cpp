@@ -26,8 +26,7 @@ QDate dayOf(const QString &name)
 HistoryLog::HistoryLog(const QString &folder, const Clock &clock)
     : m_folder(folder)
     , m_clock(clock)
-{
-}
+{ }
 
 bool HistoryLog::append(const QString &text) const
 {

@@ -102,8 +102,7 @@ ReadResult read(const QString &folder, const QDate &from, const QDate &to)
         if (day.isValid() && day >= from && day <= to)
             files.append({day, name});
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[day, name] : std::as_const(files)) {
         const TextCodec::ReadResult file = TextCodec::readFile(dir.filePath(name), FileUtil::kTextLimit);
         if (!file.ok) {

@@ -12,19 +12,20 @@
 // is not read (older versions and other locales wrote other forms), the day comes from the file.
 namespace HistoryRecords {
 
-enum class Kind {
-    Names,     // "  从 " source " 抽到: " name
-    Numbers,   // "  抽到数字  :" number
+enum class Kind
+{
+    Names, // "  从 " source " 抽到: " name
+    Numbers, // "  抽到数字  :" number
     Questions, // "  从 " source " 中抽到题目: " question number
-    Prizes,    // "  从 " source " 中抽到奖品: " prize
-    MultiBox,  // "  从 " source " 中多文本抽取抽到: " names separated by one blank
+    Prizes, // "  从 " source " 中抽到奖品: " prize
+    MultiBox, // "  从 " source " 中多文本抽取抽到: " names separated by one blank
 };
 
 struct Record
 {
     QDate day;
     Kind kind = Kind::Names;
-    QString source;      // the file the entries came from; empty for numbers
+    QString source; // the file the entries came from; empty for numbers
     QStringList results; // one entry, or the names of one multi-box draw
 };
 

@@ -133,9 +133,14 @@ bool MainLayout::arrangeSteps(double W, double H, WindowState state, const Measu
 
     // 14. The layout button names the other size of use.
     switch (state) {
-    case WindowState::Normal: m_toggleCaption = kCompactCaption; break;
-    case WindowState::Maximised: m_toggleCaption = kExtendedCaption; break;
-    case WindowState::Minimised: break;
+    case WindowState::Normal:
+        m_toggleCaption = kCompactCaption;
+        break;
+    case WindowState::Maximised:
+        m_toggleCaption = kExtendedCaption;
+        break;
+    case WindowState::Minimised:
+        break;
     }
 
     // 15, 16. The display and the question text in the box.

@@ -24,14 +24,19 @@ public:
         bool operator==(const Rect &other) const = default;
     };
 
-    enum class WindowState { Normal, Maximised, Minimised };
+    enum class WindowState
+    {
+        Normal,
+        Maximised,
+        Minimised
+    };
 
     // What arrange() needs from the controls themselves.
     struct Measures
     {
         double displayWidth = 0; // `Label1`, sized to its text
-        double shieldCheckWidth = 0;  // "自动屏蔽已抽" `Check1`
-        double hideCheckWidth = 0;    // "自动隐藏" `Check2`
+        double shieldCheckWidth = 0; // "自动屏蔽已抽" `Check1`
+        double hideCheckWidth = 0; // "自动隐藏" `Check2`
         double privacyCheckWidth = 0; // "隐私保护" `Check3`
     };
 
@@ -90,19 +95,19 @@ public:
     bool compact() const { return m_toggleCaption == kCompactCaption; }
 
     // --- Geometry (client twips) ---
-    const Rect &box() const { return m_box; }             // `Shape1`
-    const Rect &display() const { return m_display; }     // `Label1`: left and top
+    const Rect &box() const { return m_box; } // `Shape1`
+    const Rect &display() const { return m_display; } // `Label1`: left and top
     const Rect &questionText() const { return m_questionText; } // `RichTextBox1`
-    const Rect &dragBar() const { return m_dragBar; }     // `Tuodong`
-    const Rect &start() const { return m_start; }         // `cmdGetRandomLine`
-    const Rect &confirm() const { return m_confirm; }     // `Command2`
-    const Rect &toggle() const { return m_toggle; }       // `cmdup`
+    const Rect &dragBar() const { return m_dragBar; } // `Tuodong`
+    const Rect &start() const { return m_start; } // `cmdGetRandomLine`
+    const Rect &confirm() const { return m_confirm; } // `Command2`
+    const Rect &toggle() const { return m_toggle; } // `cmdup`
     const Rect &listFrame() const { return m_listFrame; } // `Frame3`
-    const Rect &lists() const { return m_lists; }         // `List1`, `List2` inside the list frame
+    const Rect &lists() const { return m_lists; } // `List1`, `List2` inside the list frame
     const Rect &batchFrame() const { return m_batchFrame; } // `Frame1`
     const Rect &multiFileFrame() const { return m_multiFileFrame; } // `Frame6`
-    const Rect &questionFrame() const { return m_questionFrame; }   // `Frame2`
-    const Rect &methodFrame() const { return m_methodFrame; }       // `Frame5`
+    const Rect &questionFrame() const { return m_questionFrame; } // `Frame2`
+    const Rect &methodFrame() const { return m_methodFrame; } // `Frame5`
     // `Line1`: x, top end, bottom end (width and height unused: x in left, ends in top/height).
     double dividerX() const { return m_dividerX; }
     double dividerTop() const { return m_dividerTop; }
@@ -112,20 +117,20 @@ public:
     double privacyCheckLeft() const { return m_privacyCheckLeft; }
 
     // Inside the batch frame (frame-relative).
-    const Rect &batchResult() const { return m_batchResult; }     // `Text2`
-    const Rect &awardResult() const { return m_awardResult; }     // `Text9`
-    const Rect &awardTable() const { return m_awardTable; }       // `G1`
-    const Rect &awardName() const { return m_awardName; }         // `Text11`
-    const Rect &awardCount() const { return m_awardCount; }       // `Text12`
-    const Rect &addAward() const { return m_addAward; }           // `Command4`
+    const Rect &batchResult() const { return m_batchResult; } // `Text2`
+    const Rect &awardResult() const { return m_awardResult; } // `Text9`
+    const Rect &awardTable() const { return m_awardTable; } // `G1`
+    const Rect &awardName() const { return m_awardName; } // `Text11`
+    const Rect &awardCount() const { return m_awardCount; } // `Text12`
+    const Rect &addAward() const { return m_addAward; } // `Command4`
     const Rect &batchProgress() const { return m_batchProgress; } // `Bar1`
     // Inside the multi-file frame.
-    const Rect &multiResult() const { return m_multiResult; }     // `Text21`
-    const Rect &fileTable() const { return m_fileTable; }         // `G3`
+    const Rect &multiResult() const { return m_multiResult; } // `Text21`
+    const Rect &fileTable() const { return m_fileTable; } // `G3`
     const Rect &multiProgress() const { return m_multiProgress; } // `Bar2`
     // Inside the question frame.
-    const Rect &answer() const { return m_answer; }               // `RichTextBox2`
-    const Rect &explanation() const { return m_explanation; }     // `RichTextBox3`
+    const Rect &answer() const { return m_answer; } // `RichTextBox2`
+    const Rect &explanation() const { return m_explanation; } // `RichTextBox3`
     double questionRuleRight() const { return m_questionRuleRight; } // `Line2`'s right end
 
     double displayPoints() const { return m_displayPoints; }

@@ -55,8 +55,7 @@ MultiBoxDraw::MultiBoxDraw(RandomSource &random, const HistoryLog &history, QObj
     : QObject(parent)
     , m_random(random)
     , m_history(history)
-    , m_fields{QStringLiteral("1"), QStringLiteral("36"), QStringLiteral("3"), QStringLiteral("2"),
-               QStringLiteral("1")}
+    , m_fields{QStringLiteral("1"), QStringLiteral("36"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}
 {
     DrawBox first;
     first.text = blankText(m_characters);
@@ -316,8 +315,7 @@ void MultiBoxDraw::stop()
     }
 
     const QStringList texts = boxTexts();
-    m_history.append(QStringLiteral("  从 ") + m_source + QStringLiteral(" 中多文本抽取抽到: ")
-                     + texts.join(u' '));
+    m_history.append(QStringLiteral("  从 ") + m_source + QStringLiteral(" 中多文本抽取抽到: ") + texts.join(u' '));
     emit stopped(texts);
 }
 

@@ -19,7 +19,12 @@ class RandomSource;
 // applied font size) and paints `colour` with the settings' "WorkingC" or "StopC".
 struct DrawBox
 {
-    enum class Colour { Plain, Rolling, Stop };
+    enum class Colour
+    {
+        Plain,
+        Rolling,
+        Stop
+    };
 
     QString text;
     int fontSize = 36;
@@ -37,10 +42,18 @@ class MultiBoxDraw : public QObject
     Q_OBJECT
 
 public:
-    enum class Field { BoxCount, FontSize, Characters, PerRow, DrawCount };
+    enum class Field
+    {
+        BoxCount,
+        FontSize,
+        Characters,
+        PerRow,
+        DrawCount
+    };
     static constexpr int FieldCount = 5;
 
-    enum class Error {
+    enum class Error
+    {
         None,
         BoxCountNotPositive,
         FontSizeNotPositive,

@@ -44,7 +44,14 @@ class MultiFileRun : public QObject
     Q_OBJECT
 
 public:
-    enum class Error { None, NoFiles, PerLineNotPositive, NothingToDraw, MoreThanCandidates };
+    enum class Error
+    {
+        None,
+        NoFiles,
+        PerLineNotPositive,
+        NothingToDraw,
+        MoreThanCandidates
+    };
     static QString warningText(Error error);
 
     // A rolling time of 0 (or one that rounds to no time) rolls for this long.

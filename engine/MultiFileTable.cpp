@@ -2,8 +2,7 @@
 
 MultiFileTable::MultiFileTable(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 int MultiFileTable::rowCount(const QModelIndex &parent) const
 {

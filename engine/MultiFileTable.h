@@ -12,7 +12,12 @@ class MultiFileTable : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { FileColumn, CountColumn, ColumnCount };
+    enum Column
+    {
+        FileColumn,
+        CountColumn,
+        ColumnCount
+    };
 
     explicit MultiFileTable(QObject *parent = nullptr);
 

@@ -9,8 +9,7 @@
 
 NameLibrary::NameLibrary(const QString &folder)
     : m_folder(folder)
-{
-}
+{ }
 
 QStringList NameLibrary::files() const
 {

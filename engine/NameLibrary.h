@@ -17,7 +17,12 @@ public:
     QStringList files() const;
     QString pathOf(const QString &entry) const;
 
-    enum class CopyOutcome { Copied, AlreadyThere, Failed };
+    enum class CopyOutcome
+    {
+        Copied,
+        AlreadyThere,
+        Failed
+    };
     struct CopyResult
     {
         CopyOutcome outcome = CopyOutcome::Failed;

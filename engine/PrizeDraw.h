@@ -32,7 +32,13 @@ class PrizeDraw : public QObject
     Q_OBJECT
 
 public:
-    enum class Error { None, EmptyList, FileMissing, FileUnreadable };
+    enum class Error
+    {
+        None,
+        EmptyList,
+        FileMissing,
+        FileUnreadable
+    };
     static QString warningText(Error error);
     static QString warningText(PrizeFolder::Error error);
 

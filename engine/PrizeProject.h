@@ -11,9 +11,9 @@ class PrizeDraw;
 // written: `ashowing`, `ahouxuan`, `afile`, `aspeed`.
 struct PrizeProjectPart
 {
-    QString ashowing;          // the prize name under the picture
-    QStringList ahouxuan;      // the prize list
-    QString afile;             // the prize-file field's text
+    QString ashowing; // the prize name under the picture
+    QStringList ahouxuan; // the prize list
+    QString afile; // the prize-file field's text
     std::optional<int> aspeed; // the roll interval; nothing when the stored value was unusable
 
     static QStringList keys();

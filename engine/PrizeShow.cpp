@@ -2,8 +2,9 @@
 
 QString PrizeShow::tipText(Mode mode)
 {
-    QString text = QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl键+L键-增加滚动框字号  Ctrl键+M键-减小滚动框字号 "
-                                  "Ctrl键+C键-选择字体颜色");
+    QString text =
+        QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl键+L键-增加滚动框字号  Ctrl键+M键-减小滚动框字号 "
+                       "Ctrl键+C键-选择字体颜色");
     if (mode == Mode::GoldenEgg)
         text += QStringLiteral(" 单击图片重新砸蛋");
     return text;
@@ -12,8 +13,7 @@ QString PrizeShow::tipText(Mode mode)
 PrizeShow::PrizeShow(PrizeDraw &draw, QObject *parent)
     : QObject(parent)
     , m_draw(draw)
-{
-}
+{ }
 
 void PrizeShow::setMode(Mode mode)
 {

@@ -13,7 +13,11 @@ class PrizeShow : public QObject
     Q_OBJECT
 
 public:
-    enum class Mode { PictureRolling, GoldenEgg };
+    enum class Mode
+    {
+        PictureRolling,
+        GoldenEgg
+    };
 
     static constexpr int InitialNameFontSize = 24;
     static QString tipText(Mode mode);

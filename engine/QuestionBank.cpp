@@ -60,7 +60,7 @@ QString ReadResult::message() const
         return QStringLiteral("文档表格样式不符合模板！");
     case Outcome::Failed:
         return QStringLiteral("打开文档时发生错误(") + QString::number(errorCode) + QStringLiteral("):")
-               + errorDescription + QStringLiteral(",请与我们联系");
+            + errorDescription + QStringLiteral(",请与我们联系");
     }
     return QString();
 }
@@ -101,9 +101,8 @@ ReadResult fromDocument(const WordDocument::ReadResult &document, const Progress
         if (row.size() < kColumns) {
             ReadResult result = failure(Outcome::Failed);
             result.errorCode = kMissingCell;
-            result.errorDescription = QStringLiteral("表格第%1行的单元格不足%2个(有合并的单元格)")
-                                          .arg(r + 1)
-                                          .arg(kColumns);
+            result.errorDescription =
+                QStringLiteral("表格第%1行的单元格不足%2个(有合并的单元格)").arg(r + 1).arg(kColumns);
             return result;
         }
         questions.append(&row);

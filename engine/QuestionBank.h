@@ -19,11 +19,12 @@ constexpr int kColumns = 6;
 // The header texts "新建文件" writes into row 1. Reading does not compare them.
 QStringList templateHeaders();
 
-enum class Outcome {
+enum class Outcome
+{
     Read,
-    NoTable,     // "文档内不含有表格！"
+    NoTable, // "文档内不含有表格！"
     NotTemplate, // "文档表格样式不符合模板！": not exactly 6 columns, or no row below the header
-    Failed,      // the document could not be read: message() names the error
+    Failed, // the document could not be read: message() names the error
 };
 
 struct ReadResult
@@ -31,7 +32,7 @@ struct ReadResult
     Outcome outcome = Outcome::Failed;
     QStringList records; // in table order
     QStringList numbers; // field 1 of every record: the draw candidates
-    int errorCode = 0;   // Failed only
+    int errorCode = 0; // Failed only
     QString errorDescription;
 
     // The warning for the operator; empty when the bank was read.

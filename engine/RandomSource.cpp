@@ -15,13 +15,11 @@ std::mt19937_64 seededFromSystem()
 
 RandomSource::RandomSource()
     : m_engine(seededFromSystem())
-{
-}
+{ }
 
 RandomSource::RandomSource(quint64 seed)
     : m_engine(seed)
-{
-}
+{ }
 
 RandomSource::RandomSource(RandomSource &&other) noexcept = default;
 RandomSource &RandomSource::operator=(RandomSource &&other) noexcept = default;

@@ -4,8 +4,7 @@
 
 SessionMultiFileHost::SessionMultiFileHost(DrawSession &session)
     : m_session(session)
-{
-}
+{ }
 
 DrawPool &SessionMultiFileHost::pool()
 {

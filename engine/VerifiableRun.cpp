@@ -18,8 +18,7 @@ class VerifiableRun::Target
 public:
     explicit Target(const void *owner)
         : m_owner(owner)
-    {
-    }
+    { }
     virtual ~Target() = default;
 
     virtual QString kind() const = 0;
@@ -31,7 +30,7 @@ public:
     // Why no run can begin now, or empty.
     virtual QString refusal() const = 0;
     // The settings the commitment covers stay as they are until the run ends.
-    virtual void hold(bool) {}
+    virtual void hold(bool) { }
     // The pool the keystream decides for; kept as a tag only, never followed.
     const void *owner() const { return m_owner; }
 
@@ -47,8 +46,7 @@ public:
     explicit SessionTarget(DrawSession &session)
         : Target(&session.pool())
         , m_session(session)
-    {
-    }
+    { }
     QString kind() const override { return VerifiableRun::kindName(int(m_session.kind())); }
     bool autoShield() const override { return m_session.autoShield(); }
     QString source() const override
@@ -75,8 +73,7 @@ public:
     explicit MultiBoxTarget(MultiBoxDraw &draw)
         : Target(&draw.pool())
         , m_draw(draw)
-    {
-    }
+    { }
     QString kind() const override { return DrawRecord::multiBoxKind(); }
     bool autoShield() const override { return m_draw.autoShield(); }
     int draws() const override { return m_draw.typedDrawCount(); }
@@ -101,8 +98,7 @@ public:
     explicit PrizeTarget(PrizeDraw &draw)
         : Target(&draw.prizes())
         , m_draw(draw)
-    {
-    }
+    { }
     QString kind() const override { return QStringLiteral("prize"); }
     // Prizes stay in the list after they are drawn.
     bool autoShield() const override { return false; }
@@ -143,8 +139,8 @@ VerifiableRun::VerifiableRun(DrawSession &session, RandomSource &random, const C
     connect(&session, &DrawSession::poolReplaced, this, &VerifiableRun::endOnNewList);
 }
 
-VerifiableRun::VerifiableRun(MultiBoxDraw &draw, RandomSource &random, const Clock &clock,
-                             const QString &historyFolder, QObject *parent)
+VerifiableRun::VerifiableRun(MultiBoxDraw &draw, RandomSource &random, const Clock &clock, const QString &historyFolder,
+                             QObject *parent)
     : VerifiableRun(std::make_unique<MultiBoxTarget>(draw), random, clock, historyFolder, parent)
 {
     connect(&draw, &MultiBoxDraw::stopped, this, [this] { takeStop(); });
@@ -222,11 +218,12 @@ bool VerifiableRun::commit()
                                                    m_record.candidates, m_record.draws);
     m_record.opened = nowText();
     const QString stamp = m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    m_path = QDir(m_historyFolder).filePath(QStringLiteral("可验证抽取-%1-%2.txt").arg(stamp, m_record.commitment.left(8)));
+    m_path =
+        QDir(m_historyFolder).filePath(QStringLiteral("可验证抽取-%1-%2.txt").arg(stamp, m_record.commitment.left(8)));
     m_state = State::Committed;
     m_target->hold(true);
-    log(QStringLiteral("  可验证抽取的承诺值: ") + DrawRecord::readable(m_record.commitment) + QStringLiteral("  记录文件: ")
-        + QDir(m_historyFolder).relativeFilePath(m_path));
+    log(QStringLiteral("  可验证抽取的承诺值: ") + DrawRecord::readable(m_record.commitment)
+        + QStringLiteral("  记录文件: ") + QDir(m_historyFolder).relativeFilePath(m_path));
     write();
     emit stateChanged();
     emit recordChanged();

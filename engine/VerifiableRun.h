@@ -25,7 +25,12 @@ class VerifiableRun : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Idle, Committed, Open };
+    enum class State
+    {
+        Idle,
+        Committed,
+        Open
+    };
 
     VerifiableRun(DrawSession &session, RandomSource &random, const Clock &clock, const QString &historyFolder,
                   QObject *parent = nullptr);
@@ -90,7 +95,7 @@ private:
     State m_state = State::Idle;
     DrawRecord m_record;
     QByteArray m_seed;
-    QStringList m_list;  // the candidates as the replay sees them
+    QStringList m_list; // the candidates as the replay sees them
     QStringList m_taken; // entries picks took out, which may come back
     QList<DrawRecord::Event> m_pendingLeaves; // a stop's auto-shield, recorded after its picks
     int m_stops = 0;

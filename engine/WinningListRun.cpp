@@ -243,8 +243,8 @@ void WinningListRun::append(const QString &text)
 
 void WinningListRun::appendHeader()
 {
-    append(QStringLiteral("开始:") + timeText(m_clock.now()) + crlf + crlf + QStringLiteral("从 ")
-           + m_draw.nameSource() + QStringLiteral(" 抽出中奖名单:") + crlf);
+    append(QStringLiteral("开始:") + timeText(m_clock.now()) + crlf + crlf + QStringLiteral("从 ") + m_draw.nameSource()
+           + QStringLiteral(" 抽出中奖名单:") + crlf);
 }
 
 void WinningListRun::appendHeading()

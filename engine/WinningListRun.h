@@ -19,8 +19,15 @@ class WinningListRun : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Idle, Choosing, Automatic, Manual };
-    enum class Error {
+    enum class State
+    {
+        Idle,
+        Choosing,
+        Automatic,
+        Manual
+    };
+    enum class Error
+    {
         None,
         PerLineTooSmall,
         TooManyWinners,
@@ -78,7 +85,12 @@ signals:
     void finished(const QString &message);
 
 private:
-    enum class AutoStep { None, Rolling, Pausing };
+    enum class AutoStep
+    {
+        None,
+        Rolling,
+        Pausing
+    };
 
     void setState(State state);
     void append(const QString &text);

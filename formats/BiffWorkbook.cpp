@@ -16,7 +16,8 @@
 #include <optional>
 
 namespace {
-enum RecordType : quint16 {
+enum RecordType : quint16
+{
     Formula = 0x0006,
     Eof = 0x000A,
     FilePass = 0x002F,
@@ -74,9 +75,17 @@ struct Record
 class RecordReader
 {
 public:
-    enum class Status { Ok, End, Damaged };
+    enum class Status
+    {
+        Ok,
+        End,
+        Damaged
+    };
 
-    RecordReader(const QByteArray &stream, qsizetype offset) : m_stream(stream), m_pos(offset) {}
+    RecordReader(const QByteArray &stream, qsizetype offset)
+        : m_stream(stream)
+        , m_pos(offset)
+    { }
 
     Status next(Record *record)
     {
@@ -254,7 +263,8 @@ private:
 class SharedStrings
 {
 public:
-    SharedStrings(const QByteArray &stream, qsizetype sstOffset) : m_text(stream, sstOffset, Sst, 8)
+    SharedStrings(const QByteArray &stream, qsizetype sstOffset)
+        : m_text(stream, sstOffset, Sst, 8)
     {
         if (m_text.isValid())
             m_count = u32(m_text.head().data() + 4);
@@ -522,7 +532,7 @@ QString BiffWorkbook::numberCellText(quint16 xf, double value) const
         if (const auto custom = m_formats.constFind(format); custom != m_formats.constEnd())
             kind = *custom;
         else if ((format >= 14 && format <= 17) || (format >= 27 && format <= 31) || format == 36
-            || (format >= 50 && format <= 58))
+                 || (format >= 50 && format <= 58))
             kind = DateKind::Date;
         else if ((format >= 18 && format <= 21) || (format >= 32 && format <= 35) || (format >= 45 && format <= 47))
             kind = DateKind::Time;
@@ -627,7 +637,14 @@ QString boolErrText(quint8 value, bool isError)
 
 // The cached result of a FORMULA record: 0xFFFF in its top two bytes marks a result that is no
 // number, with its kind in the first byte.
-enum class FormulaResult { Number, Text, Boolean, Error, EmptyText };
+enum class FormulaResult
+{
+    Number,
+    Text,
+    Boolean,
+    Error,
+    EmptyText
+};
 
 FormulaResult formulaResult(const char *result)
 {
@@ -649,7 +666,12 @@ FormulaResult formulaResult(const char *result)
 
 struct Cell
 {
-    enum Kind { Text, Shared, Empty } kind = Empty;
+    enum Kind
+    {
+        Text,
+        Shared,
+        Empty
+    } kind = Empty;
     QString text;
     quint32 sharedIndex = 0;
 };

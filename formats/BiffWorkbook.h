@@ -16,17 +16,18 @@
 class BiffWorkbook
 {
 public:
-    enum class Error {
+    enum class Error
+    {
         None,
-        CannotOpen,     // the file could not be read
-        TooLarge,       // too large to be read into memory
-        NotWorkbook,    // not a compound file, or no BIFF5/BIFF8 workbook stream in it
+        CannotOpen, // the file could not be read
+        TooLarge, // too large to be read into memory
+        NotWorkbook, // not a compound file, or no BIFF5/BIFF8 workbook stream in it
         ContainerDamaged, // the compound-file structure is damaged
-        StreamDamaged,  // the workbook stream's sectors are damaged
-        Encrypted,      // password-protected: the records are encrypted
+        StreamDamaged, // the workbook stream's sectors are damaged
+        Encrypted, // password-protected: the records are encrypted
         UnknownCharset, // BIFF5 text in a code page that cannot be decoded here
-        Damaged,        // the records themselves are damaged
-        NoSuchSheet,    // columnA() was asked for a sheet the workbook does not list
+        Damaged, // the records themselves are damaged
+        NoSuchSheet, // columnA() was asked for a sheet the workbook does not list
     };
 
     struct Column
@@ -62,14 +63,22 @@ public:
     static QString cellText(double value, int formatKind, bool date1904);
 
 private:
-    enum class DateKind : quint8 { None, Date, Time, DateTime };
+    enum class DateKind : quint8
+    {
+        None,
+        Date,
+        Time,
+        DateTime
+    };
     struct Sheet
     {
         quint32 offset = 0; // of its BOF record in the stream
     };
 
     BiffWorkbook() = default;
-    explicit BiffWorkbook(Error error) : m_error(error) {}
+    explicit BiffWorkbook(Error error)
+        : m_error(error)
+    { }
     void readGlobals();
     QString decode8Bit(QByteArrayView bytes) const;
     QString numberCellText(quint16 xf, double value) const;

@@ -14,7 +14,13 @@ constexpr int kHeaderSize = 512;
 constexpr int kDirEntrySize = 128;
 constexpr int kHeaderDifatCount = 109;
 
-enum EntryType { Unallocated = 0, Storage = 1, Stream = 2, Root = 5 };
+enum EntryType
+{
+    Unallocated = 0,
+    Storage = 1,
+    Stream = 2,
+    Root = 5
+};
 
 quint16 u16(const char *p)
 {
@@ -247,8 +253,7 @@ const char *CompoundFile::sector(quint32 index) const
     return m_data.constData() + ((qsizetype(index) + 1) << m_sectorShift);
 }
 
-QList<quint32> CompoundFile::chain(quint32 start, const QList<quint32> &table, qsizetype maxSectors,
-                                   bool *ok) const
+QList<quint32> CompoundFile::chain(quint32 start, const QList<quint32> &table, qsizetype maxSectors, bool *ok) const
 {
     *ok = false;
     QList<quint32> sectors;
@@ -330,8 +335,8 @@ std::optional<QByteArray> CompoundFile::stream(QStringView path, Error *error) c
         const DirEntry &entry = m_streams.at(i);
         if (entry.size == 0)
             return QByteArray();
-        std::optional<QByteArray> bytes = entry.size < m_miniCutoff ? readMiniChain(entry.start, entry.size)
-                                                                     : readChain(entry.start, entry.size);
+        std::optional<QByteArray> bytes =
+            entry.size < m_miniCutoff ? readMiniChain(entry.start, entry.size) : readChain(entry.start, entry.size);
         if (!bytes)
             return fail(Error::BadStream);
         if (error)

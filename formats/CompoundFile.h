@@ -16,19 +16,20 @@
 class CompoundFile
 {
 public:
-    enum class Error {
+    enum class Error
+    {
         None,
-        CannotOpen,      // the file could not be read
-        TooLarge,        // larger than maxFileSize()
+        CannotOpen, // the file could not be read
+        TooLarge, // larger than maxFileSize()
         NotCompoundFile, // no compound-file signature: some other kind of file
-        Corrupt,         // the container itself is damaged
-        NoSuchStream,    // stream() was asked for a name the file does not hold
-        BadStream,       // the stream's sectors are damaged
+        Corrupt, // the container itself is damaged
+        NoSuchStream, // stream() was asked for a name the file does not hold
+        BadStream, // the stream's sectors are damaged
     };
 
     struct Entry
     {
-        QString path;   // storage names and the entry's own name joined by "/", e.g. "ObjectPool/_1/Ole"
+        QString path; // storage names and the entry's own name joined by "/", e.g. "ObjectPool/_1/Ole"
         bool isStorage = false;
         quint64 size = 0; // streams only
     };
@@ -58,7 +59,9 @@ private:
         quint64 size = 0;
     };
 
-    explicit CompoundFile(Error error) : m_error(error) {}
+    explicit CompoundFile(Error error)
+        : m_error(error)
+    { }
     CompoundFile() = default;
     bool parse();
     bool readFat();

@@ -10,8 +10,7 @@
 
 DataPaths::DataPaths(const QString &dataDir)
     : m_dataDir(QDir::cleanPath(QDir(dataDir).absolutePath()))
-{
-}
+{ }
 
 QString DataPaths::defaultDataDir()
 {

@@ -13,12 +13,12 @@ public:
     static QString defaultDataDir();
 
     const QString &dataDir() const { return m_dataDir; }
-    QString settingsFile() const;  // "qelvo.cgj"
-    QString prizeFolder() const;    // "奖品"
-    QString historyFolder() const;  // "历史记录"
+    QString settingsFile() const; // "qelvo.cgj"
+    QString prizeFolder() const; // "奖品"
+    QString historyFolder() const; // "历史记录"
     QString questionFolder() const; // "题目文件"
-    QString nameFolder() const;     // "姓名文件"
-    QString pictureFolder() const;  // "图片"
+    QString nameFolder() const; // "姓名文件"
+    QString pictureFolder() const; // "图片"
     // The working folders in the order start-up creates them.
     QStringList workingFolders() const;
 

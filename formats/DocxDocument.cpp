@@ -36,8 +36,8 @@ ErrorCode codeOf(OfficeZip::Error error)
 bool isSkipped(const OfficeXml::Walker &xml)
 {
     return xml.isStart(u"txbxContent") || xml.isStart(u"Fallback") || xml.isStart(u"instrText")
-           || xml.isStart(u"delText") || xml.isStart(u"del") || xml.isStart(u"moveFrom") || xml.isStart(u"footnoteReference")
-           || xml.isStart(u"endnoteReference") || xml.isStart(u"commentReference");
+        || xml.isStart(u"delText") || xml.isStart(u"del") || xml.isStart(u"moveFrom")
+        || xml.isStart(u"footnoteReference") || xml.isStart(u"endnoteReference") || xml.isStart(u"commentReference");
 }
 } // namespace
 
@@ -126,7 +126,8 @@ WordDocument::ReadResult readDocumentPart(const QByteArray &document)
             paragraph.append(xml.text());
         } else if (xml.isStart(u"tab")) {
             paragraph.append(u'\t');
-        } else if ((xml.isStart(u"br") && (xml.attribute(u"type").isEmpty() || xml.attribute(u"type") == u"textWrapping"))
+        } else if ((xml.isStart(u"br")
+                    && (xml.attribute(u"type").isEmpty() || xml.attribute(u"type") == u"textWrapping"))
                    || xml.isStart(u"cr")) {
             paragraph.append(u'\r');
         } else if (xml.isStart(u"noBreakHyphen")) {

@@ -39,8 +39,7 @@ FileKind fileKind(const QString &name)
 
 TempFolder::TempFolder()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"))
-{
-}
+{ }
 
 QString TempFolder::path() const
 {
@@ -55,9 +54,9 @@ bool fileInUse(const QString &path)
         return true;
 #ifdef Q_OS_WIN
     // No sharing: fails while any other program has the file open.
-    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                                      GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                    GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return true;
     CloseHandle(handle);
@@ -109,9 +108,8 @@ bool isTemporaryName(const QString &name)
     const qsizetype mark = name.lastIndexOf(kTemporaryMark);
     if (!name.startsWith(u'.') || mark < 2 || name.size() != mark + kTemporaryMark.size() + kTemporaryRandom)
         return false;
-    return std::all_of(name.cbegin() + mark + kTemporaryMark.size(), name.cend(), [](QChar c) {
-        return c.unicode() < 0x80 && c.isLetterOrNumber();
-    });
+    return std::all_of(name.cbegin() + mark + kTemporaryMark.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }
 
 QString temporaryNameFor(const QString &target)

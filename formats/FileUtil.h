@@ -12,7 +12,13 @@ class QObject;
 // replaced or appended to.
 namespace FileUtil {
 
-enum class FileKind { Text = 0, Workbook = 1, Document = 2, Project = 3 };
+enum class FileKind
+{
+    Text = 0,
+    Workbook = 1,
+    Document = 2,
+    Project = 3
+};
 
 // What a dropped or chosen file is, from the text after the last "." of its file name:
 // "txt" text, "xls" workbook, "doc" document, "vmprj" project; anything else, or no ".", text.
@@ -110,7 +116,7 @@ struct Stamp
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds
-    qint64 changed = 0;  // nanoseconds
+    qint64 changed = 0; // nanoseconds
     bool operator==(const Stamp &) const = default;
 };
 Stamp stampOf(const QString &path);

@@ -42,7 +42,7 @@ private:
     struct SectionSpan
     {
         int header = -1; // line of "[name]"
-        int end = 0;     // one past the last line of the section
+        int end = 0; // one past the last line of the section
     };
 
     SectionSpan findSection(const QString &section) const;
@@ -50,7 +50,7 @@ private:
     void insertLine(int at, const QString &line);
 
     QStringList m_lines;
-    QList<QByteArray> m_raw;  // each line's bytes as saved, without its end
+    QList<QByteArray> m_raw; // each line's bytes as saved, without its end
     QList<QByteArray> m_ends; // "\r\n", "\n", "\r", or nothing after a last line without one
     QByteArray m_bom;
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Gb18030;

@@ -152,7 +152,7 @@ FileUtil::Result saveText(const QString &path, const QString &text)
 QString saveFailedText(const FileUtil::Result &result)
 {
     return QStringLiteral("保存文件时发生错误(") + QString::number(result.code) + QStringLiteral("):") + result.error
-           + QStringLiteral("\r\n请重新操作!");
+        + QStringLiteral("\r\n请重新操作!");
 }
 
 } // namespace NameFile

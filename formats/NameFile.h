@@ -9,7 +9,11 @@
 // holds the names, and ".xls" and ".xlsx" workbooks.
 namespace NameFile {
 
-enum class Kind { Text, Workbook };
+enum class Kind
+{
+    Text,
+    Workbook
+};
 
 // Only these exact, lower-case extensions belong to the library: "txt", "csv", "xls" and "xlsx"
 // ("a.TXT" does not).

@@ -6,8 +6,7 @@ namespace OfficeXml {
 
 Walker::Walker(const QByteArray &bytes)
     : m_xml(bytes)
-{
-}
+{ }
 
 bool Walker::next()
 {
@@ -102,7 +101,7 @@ bool isType(const Relationship &relationship, QStringView kind)
 {
     const QStringView type(relationship.type);
     return !relationship.external && type.size() > kind.size() && type.endsWith(kind)
-           && type.at(type.size() - kind.size() - 1) == u'/';
+        && type.at(type.size() - kind.size() - 1) == u'/';
 }
 
 QString unescape(QStringView text)

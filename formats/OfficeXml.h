@@ -40,7 +40,7 @@ private:
 
 struct Relationship
 {
-    QString type;   // the full type URI
+    QString type; // the full type URI
     QString target; // resolved against the part's folder
     bool external = false;
 };

@@ -138,8 +138,8 @@ QByteArray OfficeZip::part(const QString &name, Error *error)
     if (!file) {
         const int code = z.errorCodeZip(z.getError(m_archive.get()));
         *error = (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
-                     ? Error::Encrypted
-                     : Error::Damaged;
+            ? Error::Encrypted
+            : Error::Damaged;
         return {};
     }
     QByteArray bytes;

@@ -16,14 +16,15 @@ struct ZipFunctions;
 class OfficeZip
 {
 public:
-    enum class Error {
+    enum class Error
+    {
         None,
-        NotZip,    // not a zip file at all
-        Damaged,   // a damaged directory, a damaged part (bad data, bad checksum)
+        NotZip, // not a zip file at all
+        Damaged, // a damaged directory, a damaged part (bad data, bad checksum)
         Encrypted, // a part is encrypted
-        TooLarge,  // a part or the parts together inflate beyond the limits
+        TooLarge, // a part or the parts together inflate beyond the limits
         NoSuchPart,
-        NoReader,  // libzip is not installed
+        NoReader, // libzip is not installed
     };
 
     static constexpr qint64 maxPartSize() { return qint64(64) * 1024 * 1024; }

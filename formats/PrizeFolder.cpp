@@ -38,8 +38,7 @@ bool isPlainFileName(const QString &name)
 
 PrizeFolder::PrizeFolder(const QString &folder)
     : m_folder(folder)
-{
-}
+{ }
 
 std::optional<QString> PrizeFolder::resolveInside(const QString &text) const
 {
@@ -62,8 +61,8 @@ std::optional<QString> PrizeFolder::resolveInside(const QString &text) const
 QStringList PrizeFolder::prizeFiles() const
 {
     QStringList names;
-    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
-                                                       QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        QDir(m_folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files) {
         const std::optional<QString> path = prizeFilePath(file);
         if (!path)

@@ -12,7 +12,15 @@
 class PrizeFolder
 {
 public:
-    enum class Error { None, Missing, ReadFailed, Exists, InvalidName, WriteFailed };
+    enum class Error
+    {
+        None,
+        Missing,
+        ReadFailed,
+        Exists,
+        InvalidName,
+        WriteFailed
+    };
 
     explicit PrizeFolder(const QString &folder);
 

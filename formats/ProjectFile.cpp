@@ -562,10 +562,9 @@ PrizePart PrizePart::read(const ProjectDocument &d, Failures *failures)
 
 QStringList MultiBoxPart::keys()
 {
-    return {QStringLiteral("mfile"), QStringLiteral("mautopinbi"), QStringLiteral("mprotect"),
-            QStringLiteral("mpinbi"), QStringLiteral("m1"), QStringLiteral("m2"),
-            QStringLiteral("m3"), QStringLiteral("m4"), QStringLiteral("m5"),
-            QStringLiteral("mhouxuan"), QStringLiteral("mpingbi")};
+    return {QStringLiteral("mfile"), QStringLiteral("mautopinbi"), QStringLiteral("mprotect"), QStringLiteral("mpinbi"),
+            QStringLiteral("m1"),    QStringLiteral("m2"),         QStringLiteral("m3"),       QStringLiteral("m4"),
+            QStringLiteral("m5"),    QStringLiteral("mhouxuan"),   QStringLiteral("mpingbi")};
 }
 
 void MultiBoxPart::write(ProjectDocument &d) const

@@ -35,11 +35,12 @@
 namespace Project {
 
 // Error numbers of the per-key warnings.
-enum ErrorCode : int {
+enum ErrorCode : int
+{
     TypeMismatch = 13, // not the number or truth value the key needs (empty included)
-    Overflow = 6,      // a number outside the 16-bit signed range
+    Overflow = 6, // a number outside the 16-bit signed range
     InvalidValue = 380, // a control refuses the value (a slider position outside its range)
-    FileAccess = 75,   // the project file could not be written as a whole
+    FileAccess = 75, // the project file could not be written as a whole
 };
 
 // "生成工程文件时发生错误,自动忽略错误,错误代码:" / "读取工程文件时发生错误,自动忽略错误,错误代码:" + code.
@@ -136,10 +137,36 @@ private:
 };
 
 // Option words. `None`: nothing is written for it / the stored word selects nothing.
-enum class DrawKind { None, Number, Name, Question, Award, Multi }; // "number" … "muilt"
-enum class LayoutMode { None, Compact, Extended };                  // "高级" (button "高级>>"), "简洁"
-enum class BatchInterval { None, Instant, OneSecond, ThreeSeconds, FourSeconds, FiveSeconds }; // "0" "1" "3" "4" "5"
-enum class FunctionSwitch { None, Batch, WinningList }; // "piliangchouquxingming", "piliangchouzhongjiang"
+enum class DrawKind
+{
+    None,
+    Number,
+    Name,
+    Question,
+    Award,
+    Multi
+}; // "number" … "muilt"
+enum class LayoutMode
+{
+    None,
+    Compact,
+    Extended
+}; // "高级" (button "高级>>"), "简洁"
+enum class BatchInterval
+{
+    None,
+    Instant,
+    OneSecond,
+    ThreeSeconds,
+    FourSeconds,
+    FiveSeconds
+}; // "0" "1" "3" "4" "5"
+enum class FunctionSwitch
+{
+    None,
+    Batch,
+    WinningList
+}; // "piliangchouquxingming", "piliangchouzhongjiang"
 
 // The main window's keys (CreatePRJ / LoadPRJ), members in the order they are written.
 // Read: a tick, truth or whole number that fails is nullopt with its failure listed; text keys are
@@ -148,44 +175,44 @@ enum class FunctionSwitch { None, Batch, WinningList }; // "piliangchouquxingmin
 // into the same file), the other option words at None are written empty.
 struct MainPart
 {
-    QString prjname;                  // project name box of the project settings window
-    DrawKind mode = DrawKind::None;   // None for the several-files kind "多文件抽取"
+    QString prjname; // project name box of the project settings window
+    DrawKind mode = DrawKind::None; // None for the several-files kind "多文件抽取"
     LayoutMode Smode = LayoutMode::None;
-    QString nsmall;                   // number range: lower bound
-    QString nbig;                     //               upper bound
-    QString nstep;                    //               step
-    QString namefile;                 // name source
-    QString numfile;                  // question source
-    std::optional<bool> protect;      // "隐私保护"
-    QString protectneirong;           // mask positions, "1.3"
-    std::optional<bool> autohide;     // "自动隐藏"
-    std::optional<bool> autodelete;   // "自动屏蔽已抽"
-    std::optional<bool> t2;           // the roll runs
-    std::optional<bool> t3;           // the flash runs
-    std::optional<bool> c1;           // "开始" enabled
-    std::optional<bool> c2;           // "确定" enabled
-    QString chouqugeshu;              // batch count
-    QString gundongshijian;           // rolling time of the winning-list draw, seconds
-    QString meihanggushi;             // the batch's drawn counter
+    QString nsmall; // number range: lower bound
+    QString nbig; //               upper bound
+    QString nstep; //               step
+    QString namefile; // name source
+    QString numfile; // question source
+    std::optional<bool> protect; // "隐私保护"
+    QString protectneirong; // mask positions, "1.3"
+    std::optional<bool> autohide; // "自动隐藏"
+    std::optional<bool> autodelete; // "自动屏蔽已抽"
+    std::optional<bool> t2; // the roll runs
+    std::optional<bool> t3; // the flash runs
+    std::optional<bool> c1; // "开始" enabled
+    std::optional<bool> c2; // "确定" enabled
+    QString chouqugeshu; // batch count
+    QString gundongshijian; // rolling time of the winning-list draw, seconds
+    QString meihanggushi; // the batch's drawn counter
     BatchInterval shijianjiange = BatchInterval::None;
     FunctionSwitch pimode = FunctionSwitch::None;
-    QString piliangchouquxingming;    // batch result text
-    QString piliangchouzhongjiang;    // winning-list result text
-    AwardRows awards;                 // `jiangxiangming` / `jiangxiangshu`
-    AwardRows remainingAwards;        // `jiangxiangming1` / `jiangxiangshu1`
-    QStringList question;             // question records, fields joined by "~"
-    QStringList houxuan;              // candidate list
-    QStringList pibi;                 // shield list
-    QString showing;                  // rolling display
-    QString qshow;                    // question area
-    QString qshow2;                   // answer area
-    QString qshow3;                   // explanation area
-    QString qshow4;                   // "题号:"
-    QString qshow5;                   // "限时:"
-    QString qshow6;                   // "分值:"
-    QString qshow7;                   // "总分:"
-    QString qstate;                   // answer button caption
-    std::optional<int> speed;         // speed slider, kSpeedMin to kSpeedMax
+    QString piliangchouquxingming; // batch result text
+    QString piliangchouzhongjiang; // winning-list result text
+    AwardRows awards; // `jiangxiangming` / `jiangxiangshu`
+    AwardRows remainingAwards; // `jiangxiangming1` / `jiangxiangshu1`
+    QStringList question; // question records, fields joined by "~"
+    QStringList houxuan; // candidate list
+    QStringList pibi; // shield list
+    QString showing; // rolling display
+    QString qshow; // question area
+    QString qshow2; // answer area
+    QString qshow3; // explanation area
+    QString qshow4; // "题号:"
+    QString qshow5; // "限时:"
+    QString qshow6; // "分值:"
+    QString qshow7; // "总分:"
+    QString qstate; // answer button caption
+    std::optional<int> speed; // speed slider, kSpeedMin to kSpeedMax
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -196,10 +223,10 @@ struct MainPart
 // The prize window's keys (AwardCreatePRJ / AwardLoadPRJ), written after the main window's.
 struct PrizePart
 {
-    QString ashowing;            // prize name under the picture
-    QStringList ahouxuan;        // prize list
-    QString afile;               // prize-file field
-    std::optional<int> aspeed;   // roll interval slider, kSpeedMin to kSpeedMax
+    QString ashowing; // prize name under the picture
+    QStringList ahouxuan; // prize list
+    QString afile; // prize-file field
+    std::optional<int> aspeed; // roll interval slider, kSpeedMin to kSpeedMax
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -210,17 +237,17 @@ struct PrizePart
 // The multi-box window's keys (MCreatePRJ / MLoadPRJ), written last.
 struct MultiBoxPart
 {
-    QString mfile;                       // "候选名单文件:"
-    std::optional<bool> mautopinbi;      // "自动屏蔽已抽取的姓名"
-    std::optional<bool> mprotect;        // privacy masking
-    QString mpinbi;                      // mask positions
-    QString m1;                          // "抽取框数量:"
-    QString m2;                          // "字号:"
-    QString m3;                          // "抽取字数:"
-    QString m4;                          // "每行放多少个抽取框:"
-    QString m5;                          // "抽取个数:"
-    QStringList mhouxuan;                // candidate list
-    QStringList mpingbi;                 // shield list
+    QString mfile; // "候选名单文件:"
+    std::optional<bool> mautopinbi; // "自动屏蔽已抽取的姓名"
+    std::optional<bool> mprotect; // privacy masking
+    QString mpinbi; // mask positions
+    QString m1; // "抽取框数量:"
+    QString m2; // "字号:"
+    QString m3; // "抽取字数:"
+    QString m4; // "每行放多少个抽取框:"
+    QString m5; // "抽取个数:"
+    QStringList mhouxuan; // candidate list
+    QStringList mpingbi; // shield list
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -241,29 +268,29 @@ struct ProjectData
 // missing or cannot be read is nullopt and leaves its control unchanged. Nothing is reported.
 struct OlderProject
 {
-    std::optional<QString> prjname;             // 0
-    std::optional<QString> layoutCaption;       // 2: "高级>>" compact, anything else extended
-    std::array<std::optional<bool>, 4> kinds;   // 3-6: "抽数字", "抽文本", "抽题目", "抽奖品"
-    std::optional<bool> autodelete;             // 7
-    std::optional<bool> autohide;               // 8
-    std::optional<bool> batchSwitch;            // 9: "批量抽取"
-    std::optional<bool> winningListSwitch;      // 10: "抽取中奖名单"
-    std::optional<QString> chouqugeshu;         // 13
-    std::optional<QString> gundongshijian;      // 14
-    std::optional<QString> nsmall;              // 21
-    std::optional<QString> nbig;                // 22
+    std::optional<QString> prjname; // 0
+    std::optional<QString> layoutCaption; // 2: "高级>>" compact, anything else extended
+    std::array<std::optional<bool>, 4> kinds; // 3-6: "抽数字", "抽文本", "抽题目", "抽奖品"
+    std::optional<bool> autodelete; // 7
+    std::optional<bool> autohide; // 8
+    std::optional<bool> batchSwitch; // 9: "批量抽取"
+    std::optional<bool> winningListSwitch; // 10: "抽取中奖名单"
+    std::optional<QString> chouqugeshu; // 13
+    std::optional<QString> gundongshijian; // 14
+    std::optional<QString> nsmall; // 21
+    std::optional<QString> nbig; // 22
     std::array<std::optional<bool>, 5> intervals; // 23-27: "瞬间", "1秒", "3秒", "4秒", "5秒"
-    std::optional<double> resultFontSize;      // 28, points
-    std::optional<bool> alignCenter;            // 30: "居中" ticked
+    std::optional<double> resultFontSize; // 28, points
+    std::optional<bool> alignCenter; // 30: "居中" ticked
     // 31-33. Present only when the text reaches position 31: then all three lists are replaced
     // (a missing one by an empty list). A short text, such as a dropped name file, keeps them.
     std::optional<QStringList> houxuan;
     std::optional<QStringList> pibi;
     std::optional<QStringList> question;
-    std::optional<bool> protect;                // 40
-    std::optional<QStringList> awardNames;      // 42: piece i belongs to data row i + 1
-    std::optional<QStringList> awardCounts;     // 43
-    std::optional<int> awardRowCount;           // 44: rows including the header row
+    std::optional<bool> protect; // 40
+    std::optional<QStringList> awardNames; // 42: piece i belongs to data row i + 1
+    std::optional<QStringList> awardCounts; // 43
+    std::optional<int> awardRowCount; // 44: rows including the header row
 
     static OlderProject parse(const QString &text);
     // The award table after the load: `awardRowCount` - 1 rows (rows beyond are dropped, added
@@ -292,10 +319,10 @@ struct SaveResult
     QString warning() const { return Project::saveWarning(Project::FileAccess); }
 };
 
-SaveResult save(const QString &path, const Project::MainPart &part);     // CreatePRJ
-SaveResult save(const QString &path, const Project::PrizePart &part);    // AwardCreatePRJ
+SaveResult save(const QString &path, const Project::MainPart &part); // CreatePRJ
+SaveResult save(const QString &path, const Project::PrizePart &part); // AwardCreatePRJ
 SaveResult save(const QString &path, const Project::MultiBoxPart &part); // MCreatePRJ
-SaveResult save(const QString &path, const Project::ProjectData &data);  // all three, one write
+SaveResult save(const QString &path, const Project::ProjectData &data); // all three, one write
 
 // Any part of the same file, read in one go. A missing file reads as empty (every tick, truth
 // and whole-number key then fails with 13); `readable` is false when an existing file could not
@@ -319,8 +346,8 @@ struct AnyLayout
     bool readable = false;
     QString error;
     bool current = false;
-    Project::MainPart main;      // when current
-    Project::Failures failures;  // when current
+    Project::MainPart main; // when current
+    Project::Failures failures; // when current
     Project::OlderProject older; // when not current
 };
 AnyLayout loadAnyLayout(const QString &path);

@@ -18,7 +18,7 @@ QString suffixOf(Ending ending)
 QString winningListText(const QString &nameSource, const QString &resultText, const QString &timeText)
 {
     return QStringLiteral("从 ") + nameSource + QStringLiteral(" 中抽出:") + crlf + crlf + resultText + crlf + crlf
-           + QStringLiteral("复制时间:") + timeText;
+        + QStringLiteral("复制时间:") + timeText;
 }
 
 QString fileFilter(Ending ending)
@@ -42,8 +42,8 @@ bool save(const QString &path, const QString &text, QString *error)
 
 QString saveFailedText(const QString &path, const QString &error)
 {
-    QString message = QStringLiteral("保存抽取结果时出现错误,文件没有保存:") + QStringLiteral("\n")
-                      + QDir::toNativeSeparators(path);
+    QString message =
+        QStringLiteral("保存抽取结果时出现错误,文件没有保存:") + QStringLiteral("\n") + QDir::toNativeSeparators(path);
     if (!error.isEmpty())
         message += QStringLiteral("\n") + error;
     return message;

@@ -6,7 +6,11 @@
 // file (plain text in GB18030 whatever its ending).
 namespace ResultExport {
 
-enum class Ending { Txt, Doc };
+enum class Ending
+{
+    Txt,
+    Doc
+};
 
 // The winning-list text framed by its "从 … 中抽出:" header and the "复制时间:" line.
 QString winningListText(const QString &nameSource, const QString &resultText, const QString &timeText);

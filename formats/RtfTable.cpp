@@ -11,21 +11,23 @@ namespace {
 constexpr int kMaxGroupDepth = 512;
 constexpr int kMaxWordLength = 32;
 
-enum class Destination {
-    Text,      // document text
+enum class Destination
+{
+    Text, // document text
     FontTable, // font definitions: their numbers and character sets
-    Skip,      // pictures, headers, field instructions, anything unknown behind \*
+    Skip, // pictures, headers, field instructions, anything unknown behind \*
 };
 
 struct GroupState
 {
     Destination destination = Destination::Text;
-    int codePage = 0;    // of \'hh bytes; 0: the document's
+    int codePage = 0; // of \'hh bytes; 0: the document's
     int unicodeSkip = 1; // \ucN: fallback characters after each \uN
     bool inTable = false;
 };
 
-enum class Keyword {
+enum class Keyword
+{
     Other,
     SkippedDestination, // pictures, headers, footnotes, field instructions, document information
     Bin,
@@ -56,28 +58,37 @@ KeywordInfo keyword(const QByteArray &word)
 {
     static const QHash<QByteArray, KeywordInfo> kTable = [] {
         QHash<QByteArray, KeywordInfo> table;
-        for (const char *name :
-             {"author", "buptim", "colortbl", "comment", "creatim", "doccomm", "fldinst", "footer", "footerf",
-              "footerl", "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "header", "headerf", "headerl",
-              "headerr", "info", "keywords", "listtext", "nonshppict", "objdata", "operator", "pict", "pntext",
-              "pntxta", "pntxtb", "printim", "private", "revtim", "rxe", "shprslt", "stylesheet", "subject",
-              "tc", "template", "title", "txe", "xe"})
+        for (const char *name : {"author",   "buptim",     "colortbl", "comment",  "creatim",  "doccomm", "fldinst",
+                                 "footer",   "footerf",    "footerl",  "footerr",  "footnote", "ftncn",   "ftnsep",
+                                 "ftnsepc",  "header",     "headerf",  "headerl",  "headerr",  "info",    "keywords",
+                                 "listtext", "nonshppict", "objdata",  "operator", "pict",     "pntext",  "pntxta",
+                                 "pntxtb",   "printim",    "private",  "revtim",   "rxe",      "shprslt", "stylesheet",
+                                 "subject",  "tc",         "template", "title",    "txe",      "xe"})
             table.insert(name, {Keyword::SkippedDestination});
         const std::pair<const char *, Keyword> words[] = {
-            {"bin", Keyword::Bin},           {"fonttbl", Keyword::FontTable},   {"f", Keyword::Font},
-            {"fcharset", Keyword::Charset},  {"cpg", Keyword::CodePage},        {"ansicpg", Keyword::AnsiCodePage},
-            {"par", Keyword::Paragraph},     {"sect", Keyword::Paragraph},      {"nestcell", Keyword::Paragraph},
-            {"cell", Keyword::Cell},         {"row", Keyword::Row},             {"intbl", Keyword::InTable},
-            {"itap", Keyword::TableDepth},   {"pard", Keyword::ParagraphDefaults}, {"u", Keyword::Unicode},
+            {"bin", Keyword::Bin},
+            {"fonttbl", Keyword::FontTable},
+            {"f", Keyword::Font},
+            {"fcharset", Keyword::Charset},
+            {"cpg", Keyword::CodePage},
+            {"ansicpg", Keyword::AnsiCodePage},
+            {"par", Keyword::Paragraph},
+            {"sect", Keyword::Paragraph},
+            {"nestcell", Keyword::Paragraph},
+            {"cell", Keyword::Cell},
+            {"row", Keyword::Row},
+            {"intbl", Keyword::InTable},
+            {"itap", Keyword::TableDepth},
+            {"pard", Keyword::ParagraphDefaults},
+            {"u", Keyword::Unicode},
             {"uc", Keyword::UnicodeSkip},
         };
         for (const auto &[name, kind] : words)
             table.insert(name, {kind});
         const std::pair<const char *, char16_t> symbols[] = {
-            {"line", u'\r'},       {"tab", u'\t'},         {"emdash", 0x2014},  {"endash", 0x2013},
-            {"lquote", 0x2018},    {"rquote", 0x2019},     {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-            {"bullet", 0x2022},    {"emspace", 0x2003},    {"enspace", 0x2002}, {"qmspace", 0x2005},
-            {"zwj", 0x200D},       {"zwnj", 0x200C},
+            {"line", u'\r'},     {"tab", u'\t'},        {"emdash", 0x2014},    {"endash", 0x2013}, {"lquote", 0x2018},
+            {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
+            {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
         };
         for (const auto &[name, c] : symbols)
             table.insert(name, {Keyword::Symbol, c});
@@ -90,21 +101,36 @@ KeywordInfo keyword(const QByteArray &word)
 int codePageForCharset(int charset, int documentCodePage)
 {
     switch (charset) {
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 2: return 28591; // symbol fonts: the bytes are the glyphs
-    default: return documentCodePage;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 2:
+        return 28591; // symbol fonts: the bytes are the glyphs
+    default:
+        return documentCodePage;
     }
 }
 
@@ -114,21 +140,31 @@ QByteArray codecName(int codePage)
     case 936:
     case 54936:
         return "GB18030"; // a superset of GBK
-    case 950: return "Big5";
-    case 932: return "Shift_JIS";
-    case 949: return "windows-949";
-    case 65001: return "UTF-8";
-    case 28591: return "ISO-8859-1";
-    case 10000: return "macintosh";
-    case 437: return "IBM437";
-    default: return "windows-" + QByteArray::number(codePage);
+    case 950:
+        return "Big5";
+    case 932:
+        return "Shift_JIS";
+    case 949:
+        return "windows-949";
+    case 65001:
+        return "UTF-8";
+    case 28591:
+        return "ISO-8859-1";
+    case 10000:
+        return "macintosh";
+    case 437:
+        return "IBM437";
+    default:
+        return "windows-" + QByteArray::number(codePage);
     }
 }
 
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Reader(const QByteArray &bytes)
+        : m_bytes(bytes)
+    { }
     std::optional<WordDocument::Table> run();
 
 private:
@@ -400,9 +436,9 @@ std::optional<WordDocument::Table> Reader::run()
             while (digits < 2 && m_pos < size) {
                 const char h = data[m_pos];
                 const int v = (h >= '0' && h <= '9') ? h - '0'
-                              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-                              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
-                                                       : -1;
+                    : (h >= 'a' && h <= 'f')         ? h - 'a' + 10
+                    : (h >= 'A' && h <= 'F')         ? h - 'A' + 10
+                                                     : -1;
                 if (v < 0)
                     break;
                 value = value * 16 + v;

@@ -4,8 +4,7 @@
 
 Settings::Settings(const QString &path)
     : m_path(path)
-{
-}
+{ }
 
 bool Settings::exists() const
 {

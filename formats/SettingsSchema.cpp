@@ -16,11 +16,16 @@ Entry make(Key key, const char16_t *section, const char16_t *name, Kind kind,
     return Entry{key, QString::fromUtf16(section), text, text, kind, std::move(defaultValue), created};
 }
 
-Entry makeTwoSpellings(Key key, const char16_t *section, const char16_t *readKey, const char16_t *savedKey,
-                       Kind kind, QString defaultValue)
+Entry makeTwoSpellings(Key key, const char16_t *section, const char16_t *readKey, const char16_t *savedKey, Kind kind,
+                       QString defaultValue)
 {
-    return Entry{key,  QString::fromUtf16(section), QString::fromUtf16(readKey), QString::fromUtf16(savedKey),
-                 kind, std::move(defaultValue),     false};
+    return Entry{key,
+                 QString::fromUtf16(section),
+                 QString::fromUtf16(readKey),
+                 QString::fromUtf16(savedKey),
+                 kind,
+                 std::move(defaultValue),
+                 false};
 }
 
 QList<Entry> buildEntries()
@@ -96,10 +101,20 @@ QList<Key> recreatedKeys()
 
 QList<Key> startupDefaults()
 {
-    return {Key::StopC,          Key::WorkingC,       Key::VCheck,         Key::Mix,
-            Key::ALogin,         Key::WXtip,          Key::FloatHeight,    Key::FloatWidth,
-            Key::FloatBackColor, Key::FloatFontColor, Key::FloatFontsize,  Key::FloatOpacity,
-            Key::IfUseOwnBackground, Key::HideLoginButton};
+    return {Key::StopC,
+            Key::WorkingC,
+            Key::VCheck,
+            Key::Mix,
+            Key::ALogin,
+            Key::WXtip,
+            Key::FloatHeight,
+            Key::FloatWidth,
+            Key::FloatBackColor,
+            Key::FloatFontColor,
+            Key::FloatFontsize,
+            Key::FloatOpacity,
+            Key::IfUseOwnBackground,
+            Key::HideLoginButton};
 }
 
 } // namespace SettingsSchema

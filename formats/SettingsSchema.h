@@ -13,19 +13,21 @@
 // pair names one key; `readKey` and `savedKey` keep both spellings.
 namespace SettingsSchema {
 
-enum class Kind {
-    Text,       // free text, stored as typed
-    TrueFalse,  // "True" / "False" (numbers also read: non-zero is true)
-    Check,      // check box, "0" / "1"
-    Color,      // decimal 32-bit 0x00BBGGRR, signed for system colours
-    Twips,      // decimal size in twips (floating point allowed)
-    Points,     // text size in points (floating point allowed)
-    Opacity,    // 50 to 255
-    FilePath,   // full path of a file
+enum class Kind
+{
+    Text, // free text, stored as typed
+    TrueFalse, // "True" / "False" (numbers also read: non-zero is true)
+    Check, // check box, "0" / "1"
+    Color, // decimal 32-bit 0x00BBGGRR, signed for system colours
+    Twips, // decimal size in twips (floating point allowed)
+    Points, // text size in points (floating point allowed)
+    Opacity, // 50 to 255
+    FilePath, // full path of a file
     PictureName // file name inside the pictures folder
 };
 
-enum class Key {
+enum class Key
+{
     LockState,
     LockPassword,
     Skin,
@@ -65,11 +67,11 @@ struct Entry
 {
     Key key;
     QString section;
-    QString readKey;   // spelling used when reading and when start-up fills a default
-    QString savedKey;  // spelling used when the owning window saves it
+    QString readKey; // spelling used when reading and when start-up fills a default
+    QString savedKey; // spelling used when the owning window saves it
     Kind kind;
     std::optional<QString> defaultValue; // written when the key is missing or empty
-    bool created = false;                // written when the whole file is recreated
+    bool created = false; // written when the whole file is recreated
 };
 
 const Entry &entry(Key key);

@@ -12,7 +12,13 @@ const char kGb18030[] = "GB18030";
 constexpr char32_t kCjkFirst = 0x4E00;
 constexpr char32_t kCjkLast = 0x9FFF;
 
-enum CjkUse : quint8 { Rare = 0, LessCommon, Common, Frequent };
+enum CjkUse : quint8
+{
+    Rare = 0,
+    LessCommon,
+    Common,
+    Frequent
+};
 
 // Characters of everyday text and of names: the most frequent characters of written Chinese and
 // the usual surnames and given-name characters.
@@ -307,9 +313,9 @@ ReadResult readFile(const QString &path, qint64 limit)
     }
     result.ok = true;
     result.encoding = detect(file.bytes);
-    result.text = decode(result.encoding == Encoding::Gb18030 && hasUtf8Bom(file.bytes) ? file.bytes.sliced(3)
-                                                                                        : file.bytes,
-                         result.encoding);
+    result.text =
+        decode(result.encoding == Encoding::Gb18030 && hasUtf8Bom(file.bytes) ? file.bytes.sliced(3) : file.bytes,
+               result.encoding);
     return result;
 }
 

@@ -10,7 +10,11 @@
 // GB18030 (a superset of GBK), detected; written as GB18030 with CR LF line ends.
 namespace TextCodec {
 
-enum class Encoding { Utf8, Gb18030 };
+enum class Encoding
+{
+    Utf8,
+    Gb18030
+};
 
 // Without a BOM the bytes are read both ways and the reading that gives the more plausible text
 // wins: frequent Chinese characters and the usual punctuation count for a reading; rare

@@ -161,8 +161,7 @@ public:
     BinaryReader(const QByteArray &word, const QByteArray &table)
         : m_word(word)
         , m_table(table)
-    {
-    }
+    { }
 
     std::optional<Error> read(std::optional<Table> *result);
 
@@ -177,8 +176,8 @@ private:
     const QByteArray &m_table;
     QList<Piece> m_pieces;
     QList<QByteArrayView> m_modifiers; // the grpprls a complex Prm points to
-    QList<quint32> m_papxFcs;          // n + 1 boundaries
-    QList<quint32> m_papxPages;        // n FKP page numbers
+    QList<quint32> m_papxFcs; // n + 1 boundaries
+    QList<quint32> m_papxPages; // n FKP page numbers
 
     // The table being collected.
     Table m_result;
@@ -188,8 +187,7 @@ private:
     bool m_done = false;
 };
 
-bool BinaryReader::readFib(quint32 *ccpText, quint32 *fcClx, quint32 *lcbClx, quint32 *fcPapx,
-                           quint32 *lcbPapx) const
+bool BinaryReader::readFib(quint32 *ccpText, quint32 *fcClx, quint32 *lcbClx, quint32 *fcPapx, quint32 *lcbPapx) const
 {
     const qsizetype size = m_word.size();
     const char *w = m_word.constData();
@@ -439,7 +437,7 @@ ReadResult readBinary(const QByteArray &bytes)
     const CompoundFile compound = CompoundFile::fromBytes(bytes);
     if (!compound.isValid()) {
         result.error = errorFor(compound.error() == CompoundFile::Error::NotCompoundFile ? ErrorCode::NotDocument
-                                                                                          : ErrorCode::Corrupt);
+                                                                                         : ErrorCode::Corrupt);
         return result;
     }
     CompoundFile::Error streamError = CompoundFile::Error::None;
@@ -450,8 +448,8 @@ ReadResult readBinary(const QByteArray &bytes)
             result.error = errorFor(ErrorCode::Encrypted);
             return result;
         }
-        result.error = errorFor(streamError == CompoundFile::Error::NoSuchStream ? ErrorCode::NotDocument
-                                                                                 : ErrorCode::Corrupt);
+        result.error =
+            errorFor(streamError == CompoundFile::Error::NoSuchStream ? ErrorCode::NotDocument : ErrorCode::Corrupt);
         return result;
     }
     if (word->size() < 0x20 || u16(word->constData()) != 0xA5EC) {

@@ -24,18 +24,19 @@ struct Table
     int columnCount() const;
 };
 
-enum class ErrorCode {
-    CannotOpen = 1,   // the file cannot be read
-    NotDocument = 2,  // neither a Word 97-2003 document nor RTF
-    Encrypted = 3,    // password-protected (encrypted or obfuscated)
-    Corrupt = 4,      // damaged or truncated
-    OldVersion = 5,   // Word 6.0/95 or older
-    TooLarge = 6,     // over maxFileSize()
+enum class ErrorCode
+{
+    CannotOpen = 1, // the file cannot be read
+    NotDocument = 2, // neither a Word 97-2003 document nor RTF
+    Encrypted = 3, // password-protected (encrypted or obfuscated)
+    Corrupt = 4, // damaged or truncated
+    OldVersion = 5, // Word 6.0/95 or older
+    TooLarge = 6, // over maxFileSize()
 };
 
 struct Error
 {
-    int code = 0;        // an ErrorCode value
+    int code = 0; // an ErrorCode value
     QString description; // for the operator
 };
 

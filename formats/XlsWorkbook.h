@@ -11,8 +11,8 @@ namespace XlsWorkbook {
 
 struct Error
 {
-    QString source;      // the reader that failed
-    int code = 0;        // the reader's error number
+    QString source; // the reader that failed
+    int code = 0; // the reader's error number
     QString description; // for the operator
 };
 
@@ -24,7 +24,7 @@ struct SheetsResult
 
 struct NamesResult
 {
-    QStringList names;  // on error: the names read before it
+    QStringList names; // on error: the names read before it
     std::optional<Error> error;
 };
 
@@ -32,7 +32,7 @@ SheetsResult sheetNames(const QString &path);
 
 struct BookResult
 {
-    QStringList sheets;    // in workbook order
+    QStringList sheets; // in workbook order
     NamesResult firstSheet; // the names of the first worksheet, when there is one
     std::optional<Error> error; // the workbook itself could not be read
 };

@@ -282,7 +282,11 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
 
     struct Cell
     {
-        enum Kind { Text, Shared } kind = Text;
+        enum Kind
+        {
+            Text,
+            Shared
+        } kind = Text;
         QString text;
         qint64 sharedIndex = -1;
     };
@@ -297,7 +301,12 @@ BiffWorkbook::Column XlsxWorkbook::columnA(qsizetype index) const
     int style = 0;
     QString value;
     QString inlineText;
-    enum class In { Nothing, Value, InlineText } in = In::Nothing;
+    enum class In
+    {
+        Nothing,
+        Value,
+        InlineText
+    } in = In::Nothing;
     int phonetic = 0;
     while (xml.next()) {
         if (xml.isStart(u"row")) {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     // The whole reply path: a body is an object or an error, never both.
-    const ApiReply reply = WebReply::parse({ WebResult::Status::Body, bytes, 0, {} });
+    const ApiReply reply = WebReply::parse({WebResult::Status::Body, bytes, 0, {}});
     if (reply.status == ApiReply::Status::Object && !reply.data.isObject())
         std::abort();
     return 0;

@@ -19,7 +19,8 @@ struct Folder
     {
         const QString prizes = dir.filePath(QStringLiteral("prizes"));
         QDir().mkpath(prizes + QStringLiteral("/sub"));
-        for (const QString &name : {QStringLiteral("a.jpg"), QStringLiteral("sub/b.jpg"), QStringLiteral("../out.jpg")}) {
+        for (const QString &name :
+             {QStringLiteral("a.jpg"), QStringLiteral("sub/b.jpg"), QStringLiteral("../out.jpg")}) {
             QFile file(prizes + u'/' + name);
             if (file.open(QIODevice::WriteOnly))
                 file.write("x");

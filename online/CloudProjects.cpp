@@ -66,8 +66,7 @@ CloudProjects::CloudProjects(const OnlineService *account, WebApiConfig config, 
     , m_loadTransfer(new WebTransfer(this))
     , m_deleteTransfer(new WebTransfer(this))
     , m_uploadTransfer(new WebTransfer(this))
-{
-}
+{ }
 
 QList<CloudProject> CloudProjects::parseList(const JsonValue &reply)
 {
@@ -77,7 +76,7 @@ QList<CloudProject> CloudProjects::parseList(const JsonValue &reply)
     QList<CloudProject> projects;
     // A count beyond what the lists hold stops at their end rather than inventing entries.
     for (qsizetype i = 0; i < names.size() && i < count; ++i)
-        projects.append({ names[i], i < times.size() ? times[i] : QString() });
+        projects.append({names[i], i < times.size() ? times[i] : QString()});
     return projects;
 }
 
@@ -132,78 +131,78 @@ void CloudProjects::refresh()
 void CloudProjects::runRefresh(WebTransfer *transfer, std::function<void(const RefreshOutcome &)> done)
 {
     transfer->fetch(m_config.address(WebRequest::projectList(m_account->openid())), WebRequest::kProjectListTimeout,
-        [done = std::move(done)](const WebResult &result) {
-            const ApiReply reply = WebReply::parse(result);
-            RefreshOutcome outcome;
-            outcome.notice = WebReply::commonNotice(reply, kListMessages);
-            if (reply.succeeded())
-                outcome.projects = parseList(reply.data);
-            done(outcome);
-        });
+                    [done = std::move(done)](const WebResult &result) {
+                        const ApiReply reply = WebReply::parse(result);
+                        RefreshOutcome outcome;
+                        outcome.notice = WebReply::commonNotice(reply, kListMessages);
+                        if (reply.succeeded())
+                            outcome.projects = parseList(reply.data);
+                        done(outcome);
+                    });
 }
 
 void CloudProjects::load(const QString &projectName, ProjectLoader loader)
 {
     m_loadTransfer->fetch(m_config.address(WebRequest::projectLookup(m_account->openid(), projectName)),
-        WebRequest::kProjectTimeout, [this, loader = std::move(loader)](const WebResult &result) {
-            const ApiReply reply = WebReply::parse(result);
-            if (!reply.succeeded()) {
-                emit loaded(WebReply::commonNotice(reply, kLoadMessages));
-                return;
-            }
-            const QString fileName = reply.data.value(QStringLiteral("projectfilename")).toText();
-            if (fileName.isEmpty()) {
-                emit loaded(OnlineNotice::information(QStringLiteral("读取工程文件成功")));
-                return;
-            }
-            download(fileName, loader);
-        });
+                          WebRequest::kProjectTimeout, [this, loader = std::move(loader)](const WebResult &result) {
+                              const ApiReply reply = WebReply::parse(result);
+                              if (!reply.succeeded()) {
+                                  emit loaded(WebReply::commonNotice(reply, kLoadMessages));
+                                  return;
+                              }
+                              const QString fileName = reply.data.value(QStringLiteral("projectfilename")).toText();
+                              if (fileName.isEmpty()) {
+                                  emit loaded(OnlineNotice::information(QStringLiteral("读取工程文件成功")));
+                                  return;
+                              }
+                              download(fileName, loader);
+                          });
 }
 
 void CloudProjects::download(const QString &fileName, ProjectLoader loader)
 {
     m_loadTransfer->fetch(m_config.address(WebRequest::projectDownload(fileName)), WebRequest::kProjectTimeout,
-        [this, loader = std::move(loader)](const WebResult &result) {
-            if (result.status == WebResult::Status::Error) {
-                emit loaded(
-                    OnlineNotice::warning(kLoadMessages.errorMessage(result.errorNumber, result.errorDescription)));
-                return;
-            }
-            // The project file itself, used as it came.
-            const QString text = WebReply::decodeText(result.body);
-            if (text.isEmpty()) {
-                emit loaded(OnlineNotice::warning(kLoadMessages.connection));
-                return;
-            }
-            FileUtil::TempFolder folder;
-            QString error;
-            const QString path = folder.path() + kDownloadFile;
-            if (!folder.isValid()) {
-                emit loaded(temporaryFileError(kLoadMessages, folder.errorString()));
-                return;
-            }
-            if (!writeHandOff(path, text + QStringLiteral("\r\n"), &error)) {
-                emit loaded(temporaryFileError(kLoadMessages, error));
-                return;
-            }
-            loader(path);
-            emit loaded(OnlineNotice::information(QStringLiteral("读取工程文件成功")));
-        });
+                          [this, loader = std::move(loader)](const WebResult &result) {
+                              if (result.status == WebResult::Status::Error) {
+                                  emit loaded(OnlineNotice::warning(
+                                      kLoadMessages.errorMessage(result.errorNumber, result.errorDescription)));
+                                  return;
+                              }
+                              // The project file itself, used as it came.
+                              const QString text = WebReply::decodeText(result.body);
+                              if (text.isEmpty()) {
+                                  emit loaded(OnlineNotice::warning(kLoadMessages.connection));
+                                  return;
+                              }
+                              FileUtil::TempFolder folder;
+                              QString error;
+                              const QString path = folder.path() + kDownloadFile;
+                              if (!folder.isValid()) {
+                                  emit loaded(temporaryFileError(kLoadMessages, folder.errorString()));
+                                  return;
+                              }
+                              if (!writeHandOff(path, text + QStringLiteral("\r\n"), &error)) {
+                                  emit loaded(temporaryFileError(kLoadMessages, error));
+                                  return;
+                              }
+                              loader(path);
+                              emit loaded(OnlineNotice::information(QStringLiteral("读取工程文件成功")));
+                          });
 }
 
 void CloudProjects::remove(const QString &projectName)
 {
     m_deleteTransfer->fetch(m_config.address(WebRequest::projectDelete(m_account->openid(), projectName)),
-        WebRequest::kProjectTimeout, [this](const WebResult &result) {
-            const ApiReply reply = WebReply::parse(result);
-            if (!reply.succeeded()) {
-                emit removed({ std::nullopt, WebReply::commonNotice(reply, kDeleteMessages) });
-                return;
-            }
-            runRefresh(m_deleteTransfer, [this](const RefreshOutcome &refresh) {
-                emit removed({ refresh, OnlineNotice::warning(QStringLiteral("删除工程成功")) });
-            });
-        });
+                            WebRequest::kProjectTimeout, [this](const WebResult &result) {
+                                const ApiReply reply = WebReply::parse(result);
+                                if (!reply.succeeded()) {
+                                    emit removed({std::nullopt, WebReply::commonNotice(reply, kDeleteMessages)});
+                                    return;
+                                }
+                                runRefresh(m_deleteTransfer, [this](const RefreshOutcome &refresh) {
+                                    emit removed({refresh, OnlineNotice::warning(QStringLiteral("删除工程成功"))});
+                                });
+                            });
 }
 
 void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
@@ -231,7 +230,8 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
     } // the folder and the file go here
 
     const QString openid = m_account->openid();
-    m_uploadTransfer->fetch(m_config.address(WebRequest::uploadProbe(openid, projectName)), WebRequest::kProjectTimeout,
+    m_uploadTransfer->fetch(
+        m_config.address(WebRequest::uploadProbe(openid, projectName)), WebRequest::kProjectTimeout,
         [this, openid, projectName, text](const WebResult &probe) {
             if (probe.status == WebResult::Status::Error) {
                 emit uploaded(
@@ -242,9 +242,9 @@ void CloudProjects::upload(const QString &projectName, ProjectWriter writer)
                 emit uploaded(OnlineNotice::warning(kUploadMessages.connection));
                 return;
             }
-            m_uploadTransfer->postForm(m_config.address(WebRequest::upload(openid)),
-                WebRequest::uploadBody(projectName, text), WebRequest::kProjectTimeout,
-                [this](const WebResult &result) {
+            m_uploadTransfer->postForm(
+                m_config.address(WebRequest::upload(openid)), WebRequest::uploadBody(projectName, text),
+                WebRequest::kProjectTimeout, [this](const WebResult &result) {
                     const ApiReply reply = WebReply::parse(result);
                     if (reply.succeeded())
                         emit uploaded(OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));

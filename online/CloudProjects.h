@@ -13,7 +13,8 @@ class OnlineService;
 class WebTransfer;
 
 // One project kept in the account.
-struct CloudProject {
+struct CloudProject
+{
     QString name;
     QString time; // upload time as the service gives it
 
@@ -25,15 +26,18 @@ struct CloudProject {
 // The account's projects: list, load, delete and upload, each with its own transfer so they can run
 // side by side. Each operation reports its end by one signal; the window shows the notice and
 // restores the button that started it.
-class CloudProjects : public QObject {
+class CloudProjects : public QObject
+{
     Q_OBJECT
 
 public:
-    struct RefreshOutcome {
+    struct RefreshOutcome
+    {
         std::optional<QList<CloudProject>> projects; // set when the list is to be replaced
         OnlineNotice notice;
     };
-    struct RemoveOutcome {
+    struct RemoveOutcome
+    {
         std::optional<RefreshOutcome> refresh; // the refresh that follows a successful delete
         OnlineNotice notice;
     };
@@ -45,17 +49,14 @@ public:
     // removed once this returns.
     using ProjectLoader = std::function<void(const QString &path)>;
 
-    static inline const RequestMessages kListMessages {
-        QStringLiteral("更新工程列表失败:无法连接到远程服务器,请稍后再试"), QStringLiteral("刷新工程列表时发生错误(")
-    };
-    static inline const RequestMessages kLoadMessages { QStringLiteral("读取工程失败:无法连接到远程服务器,请稍后再试"),
-        QStringLiteral("读取云端工程时发生错误(") };
-    static inline const RequestMessages kDeleteMessages {
-        QStringLiteral("删除工程失败:无法连接到远程服务器,请稍后再试"), QStringLiteral("删除工程时发生错误(")
-    };
-    static inline const RequestMessages kUploadMessages {
-        QStringLiteral("上传工程失败:无法连接到远程服务器,请稍后再试"), QStringLiteral("上传工程文件时发生错误(")
-    };
+    static inline const RequestMessages kListMessages{
+        QStringLiteral("更新工程列表失败:无法连接到远程服务器,请稍后再试"), QStringLiteral("刷新工程列表时发生错误(")};
+    static inline const RequestMessages kLoadMessages{QStringLiteral("读取工程失败:无法连接到远程服务器,请稍后再试"),
+                                                      QStringLiteral("读取云端工程时发生错误(")};
+    static inline const RequestMessages kDeleteMessages{QStringLiteral("删除工程失败:无法连接到远程服务器,请稍后再试"),
+                                                        QStringLiteral("删除工程时发生错误(")};
+    static inline const RequestMessages kUploadMessages{QStringLiteral("上传工程失败:无法连接到远程服务器,请稍后再试"),
+                                                        QStringLiteral("上传工程文件时发生错误(")};
 
     CloudProjects(const OnlineService *account, WebApiConfig config, QObject *parent = nullptr);
 

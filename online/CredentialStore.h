@@ -7,7 +7,8 @@
 
 // Where the remembered password lives. The settings file keeps only the user name; the program's
 // store is the system keychain, and tests use the memory store.
-class CredentialStore {
+class CredentialStore
+{
 public:
     virtual ~CredentialStore() = default;
     virtual std::optional<QString> password(const QString &userName) const = 0;
@@ -15,7 +16,8 @@ public:
     virtual bool setPassword(const QString &userName, const QString &password) = 0;
 };
 
-class MemoryCredentialStore : public CredentialStore {
+class MemoryCredentialStore : public CredentialStore
+{
 public:
     std::optional<QString> password(const QString &userName) const override;
     bool setPassword(const QString &userName, const QString &password) override;

@@ -7,11 +7,13 @@
 class WebTransfer;
 
 // Sends the feedback window's three texts ("投诉与建议").
-class Feedback : public QObject {
+class Feedback : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Outcome {
+    struct Outcome
+    {
         bool sent = false; // the window clears the feedback text and hides itself
         OnlineNotice notice;
     };
@@ -37,11 +39,16 @@ private:
 // The usage ping sent when the main window or the multi-box window closes. Its reply is never read
 // and every failure is ignored: finished() comes at the latest when the time-out passes, and the
 // program ends then.
-class UsagePing : public QObject {
+class UsagePing : public QObject
+{
     Q_OBJECT
 
 public:
-    enum class Variant { MainWindow, MultiBox };
+    enum class Variant
+    {
+        MainWindow,
+        MultiBox
+    };
 
     UsagePing(WebApiConfig config, QObject *parent = nullptr);
 

@@ -7,7 +7,16 @@
 #include <memory>
 
 // What ended a transfer that brought no answer.
-enum class HttpFailure { None, NoConnection, RemoteClosed, Timeout, Ssl, Redirect, Other };
+enum class HttpFailure
+{
+    None,
+    NoConnection,
+    RemoteClosed,
+    Timeout,
+    Ssl,
+    Redirect,
+    Other
+};
 
 // One request on its way. Destroying it drops the request; its handlers are not called after that.
 class HttpExchange

@@ -240,8 +240,8 @@ void JsonReader::skipSpace()
 
 bool JsonReader::fail(Context context)
 {
-    static const char *const heads[]
-        = { "Invalid Object", "Invalid Array", "Invalid Key", "Invalid Boolean", "Invalid null value" };
+    static const char *const heads[] = {"Invalid Object", "Invalid Array", "Invalid Key", "Invalid Boolean",
+                                        "Invalid null value"};
     m_error = QLatin1String(heads[int(context)]) + QStringLiteral(" at position ") + QString::number(m_pos + 1)
         + QStringLiteral(" : ") + m_text.mid(m_pos).toString();
     return false;

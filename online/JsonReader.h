@@ -10,9 +10,18 @@
 // One value of a web reply. Looking up a key that an object lacks (or looking into something that
 // is not an object) gives an empty value, never an error: callers read a reply's fields without
 // checking first, and a missing field reads as empty text or 0.
-class JsonValue {
+class JsonValue
+{
 public:
-    enum class Type { Empty, Text, Number, Boolean, Object, Array };
+    enum class Type
+    {
+        Empty,
+        Text,
+        Number,
+        Boolean,
+        Object,
+        Array
+    };
 
     JsonValue() = default;
     static JsonValue text(QString text);
@@ -65,14 +74,22 @@ private:
 // On a syntax error the reader stops and returns the object or array built up to that point (a
 // reply cut short still yields the fields before the cut); errorString() then says where it
 // stopped. A text that does not start with "{" or "[" gives nothing and "Invalid JSON".
-class JsonReader {
+class JsonReader
+{
 public:
     std::optional<JsonValue> parse(QStringView text);
     // The last error of the last parse; empty after a clean parse.
     const QString &errorString() const { return m_error; }
 
 private:
-    enum class Context { Object, Array, Key, Boolean, Null };
+    enum class Context
+    {
+        Object,
+        Array,
+        Key,
+        Boolean,
+        Null
+    };
 
     void skipSpace();
     bool parseValue(JsonValue *out, Context context, int depth);

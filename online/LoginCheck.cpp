@@ -8,8 +8,8 @@
 
 using SettingsSchema::Key;
 
-LoginCheck::LoginCheck(
-    OnlineService *account, const Settings *settings, CredentialStore *store, WebApiConfig config, QObject *parent)
+LoginCheck::LoginCheck(OnlineService *account, const Settings *settings, CredentialStore *store, WebApiConfig config,
+                       QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_settings(settings)
@@ -17,8 +17,7 @@ LoginCheck::LoginCheck(
     , m_config(std::move(config))
     , m_transfer(new WebTransfer(this))
     , m_now([] { return QDateTime::currentDateTime(); })
-{
-}
+{ }
 
 LoginCheck::Credentials LoginCheck::storedCredentials()
 {
@@ -54,7 +53,8 @@ bool LoginCheck::checkLogin(Kind kind, const QString &userName, const QString &p
             *refusal = kind == Kind::Normal ? notice : OnlineNotice();
         return false;
     }
-    m_transfer->fetch(m_config.address(WebRequest::login(userName, password)), WebRequest::kLoginTimeout,
+    m_transfer->fetch(
+        m_config.address(WebRequest::login(userName, password)), WebRequest::kLoginTimeout,
         [this, kind, userName, password](const WebResult &result) { onReply(kind, userName, password, result); });
     return true;
 }
@@ -79,8 +79,8 @@ void LoginCheck::onReply(Kind kind, const QString &userName, const QString &pass
         m_settings->write(Key::Password, QString());
     m_store->setPassword(userName, password);
     m_account->logIn(userName, reply.data.value(QStringLiteral("openid")).toText(),
-        reply.data.value(QStringLiteral("qiandao")).toText(),
-        reply.data.value(QStringLiteral("lastlogintime")).toText());
+                     reply.data.value(QStringLiteral("qiandao")).toText(),
+                     reply.data.value(QStringLiteral("lastlogintime")).toText());
     outcome.loggedIn = true;
     outcome.showUserWindow = kind == Kind::Normal;
     emit finished(outcome);

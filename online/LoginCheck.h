@@ -14,18 +14,25 @@ class WebTransfer;
 
 // `CheckLogin`: the login with the login window's two fields, interactive ("normal") or at start-up
 // ("Special"). The window disables its button while running() and restores it on finished().
-class LoginCheck : public QObject {
+class LoginCheck : public QObject
+{
     Q_OBJECT
 
 public:
-    enum class Kind { Normal, Special };
+    enum class Kind
+    {
+        Normal,
+        Special
+    };
 
-    struct Credentials {
+    struct Credentials
+    {
         QString userName;
         QString password;
     };
 
-    struct Outcome {
+    struct Outcome
+    {
         Kind kind = Kind::Normal;
         bool loggedIn = false;
         // After a "normal" login the window shows the user window and refreshes its project list.
@@ -33,12 +40,12 @@ public:
         OnlineNotice notice;
     };
 
-    static inline const RequestMessages kMessages { QStringLiteral("登录失败:无法连接到远程服务器,请稍后再试"),
-        QStringLiteral("登录失败(") };
+    static inline const RequestMessages kMessages{QStringLiteral("登录失败:无法连接到远程服务器,请稍后再试"),
+                                                  QStringLiteral("登录失败(")};
     static inline const QString kRefused = QStringLiteral("非法请求，请重新操作");
 
     LoginCheck(OnlineService *account, const Settings *settings, CredentialStore *store, WebApiConfig config,
-        QObject *parent = nullptr);
+               QObject *parent = nullptr);
 
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 

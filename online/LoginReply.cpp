@@ -9,12 +9,12 @@ namespace LoginReply {
 
 namespace {
 
-    QString plainNumber(double value)
-    {
-        if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-            return QString::number(qint64(value));
-        return QString::number(value, 'g', 15);
-    }
+QString plainNumber(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
 
 } // namespace
 
@@ -42,8 +42,8 @@ QString signingText(const JsonValue &reply, const QString &key, const QString &s
 
 QString signature(const JsonValue &reply, const QString &key, const QString &secret)
 {
-    const QByteArray digest
-        = QCryptographicHash::hash(signingText(reply, key, secret).toLatin1(), QCryptographicHash::Md5);
+    const QByteArray digest =
+        QCryptographicHash::hash(signingText(reply, key, secret).toLatin1(), QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toHex());
 }
 

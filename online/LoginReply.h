@@ -11,7 +11,12 @@
 // the local clock) and signed with the service's key and secret.
 namespace LoginReply {
 
-enum class Verdict { Genuine, Stale, BadSignature };
+enum class Verdict
+{
+    Genuine,
+    Stale,
+    BadSignature
+};
 
 inline constexpr qint64 kFreshnessSeconds = 15;
 

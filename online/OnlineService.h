@@ -5,7 +5,8 @@
 
 // The account of this run: logged in or out, and what the last login reported. The account
 // identifier stays after a logout, so the usage ping still names the last account of the run.
-class OnlineService : public QObject {
+class OnlineService : public QObject
+{
     Q_OBJECT
 
 public:
@@ -20,8 +21,8 @@ public:
     const QString &signInCount() const { return m_signInCount; } // "qiandao" as received
     const QString &lastLoginTime() const { return m_lastLoginTime; } // "lastlogintime" as received
 
-    void logIn(
-        const QString &userName, const QString &openid, const QString &signInCount, const QString &lastLoginTime);
+    void logIn(const QString &userName, const QString &openid, const QString &signInCount,
+               const QString &lastLoginTime);
     void logOut();
 
 signals:

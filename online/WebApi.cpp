@@ -55,15 +55,15 @@ QString describe(HttpFailure failure)
 
 WebApiConfig WebApiConfig::defaults()
 {
-    return { SettingsSchema::entry(Key::WebApiBase).defaultValue.value_or(QString()),
-        SettingsSchema::entry(Key::WebApiKey).defaultValue.value_or(QString()),
-        SettingsSchema::entry(Key::WebApiSecret).defaultValue.value_or(QString()) };
+    return {SettingsSchema::entry(Key::WebApiBase).defaultValue.value_or(QString()),
+            SettingsSchema::entry(Key::WebApiKey).defaultValue.value_or(QString()),
+            SettingsSchema::entry(Key::WebApiSecret).defaultValue.value_or(QString())};
 }
 
 WebApiConfig WebApiConfig::fromSettings(const Settings &settings)
 {
-    return { settingOrDefault(settings, Key::WebApiBase), settingOrDefault(settings, Key::WebApiKey),
-        settingOrDefault(settings, Key::WebApiSecret) };
+    return {settingOrDefault(settings, Key::WebApiBase), settingOrDefault(settings, Key::WebApiKey),
+            settingOrDefault(settings, Key::WebApiSecret)};
 }
 
 QUrl WebApiConfig::address(const QByteArray &requestPath) const
@@ -88,7 +88,7 @@ QByteArray encodeValue(const QString &value)
 
 QByteArray login(const QString &userName, const QString &password)
 {
-    return path("login", { { "username", userName }, { "password", password } });
+    return path("login", {{"username", userName}, {"password", password}});
 }
 
 QByteArray mainWindowPing(const QString &computerName, const QString &userName, const QString &openid)
@@ -98,42 +98,42 @@ QByteArray mainWindowPing(const QString &computerName, const QString &userName, 
 
 QByteArray multiBoxPing(const QString &computerName, const QString &userName, const QString &openid)
 {
-    return path("stat", { { "compname", computerName }, { "username", userName }, { "openid", openid } });
+    return path("stat", {{"compname", computerName}, {"username", userName}, {"openid", openid}});
 }
 
 QByteArray feedback(const QString &name, const QString &contact, const QString &text)
 {
-    return path("advice", { { "name", name }, { "contact", contact }, { "advice", text } });
+    return path("advice", {{"name", name}, {"contact", contact}, {"advice", text}});
 }
 
 QByteArray projectList(const QString &openid)
 {
-    return path("getprojectlist", { { "openid", openid } });
+    return path("getprojectlist", {{"openid", openid}});
 }
 
 QByteArray projectLookup(const QString &openid, const QString &projectName)
 {
-    return path("getprojectstring", { { "openid", openid }, { "projectname", projectName } });
+    return path("getprojectstring", {{"openid", openid}, {"projectname", projectName}});
 }
 
 QByteArray projectDownload(const QString &projectFileName)
 {
-    return path("loadproject", { { "projectname", projectFileName } });
+    return path("loadproject", {{"projectname", projectFileName}});
 }
 
 QByteArray projectDelete(const QString &openid, const QString &projectName)
 {
-    return path("deleteproject", { { "openid", openid }, { "projectname", projectName } });
+    return path("deleteproject", {{"openid", openid}, {"projectname", projectName}});
 }
 
 QByteArray uploadProbe(const QString &openid, const QString &projectName)
 {
-    return path("createproject", { { "openid", openid }, { "projectname", projectName } }) + "//";
+    return path("createproject", {{"openid", openid}, {"projectname", projectName}}) + "//";
 }
 
 QByteArray upload(const QString &openid)
 {
-    return path("createproject", { { "openid", openid } }) + '/';
+    return path("createproject", {{"openid", openid}}) + '/';
 }
 
 QByteArray uploadBody(const QString &projectName, const QString &projectText)
@@ -221,7 +221,7 @@ WebTransfer::WebTransfer(QObject *parent)
         if (!m_exchange)
             return;
         m_exchange.reset();
-        finish({ WebResult::Status::Error, {}, kHttpTimeoutError, describe(HttpFailure::Timeout) });
+        finish({WebResult::Status::Error, {}, kHttpTimeoutError, describe(HttpFailure::Timeout)});
     });
 }
 
@@ -246,7 +246,7 @@ void WebTransfer::fetch(const QUrl &address, std::chrono::milliseconds timeout, 
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
         return;
     }
-    m_exchange = network->get(address, { nullptr, [this] { onFinished(); } });
+    m_exchange = network->get(address, {nullptr, [this] { onFinished(); }});
     start(timeout, -1, std::move(done));
 }
 
@@ -257,7 +257,7 @@ void WebTransfer::postForm(const QUrl &address, const QByteArray &body, std::chr
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
         return;
     }
-    m_exchange = network->postForm(address, body, { [this] { onReadyRead(); }, [this] { onFinished(); } });
+    m_exchange = network->postForm(address, body, {[this] { onReadyRead(); }, [this] { onFinished(); }});
     start(timeout, kPostReplyLimit, std::move(done));
 }
 
@@ -278,7 +278,7 @@ void WebTransfer::onReadyRead()
         return;
     // Full: the rest of the reply is dropped unread.
     m_exchange.reset();
-    finish({ WebResult::Status::Body, m_body, 0, {} });
+    finish({WebResult::Status::Body, m_body, 0, {}});
 }
 
 void WebTransfer::onFinished()
@@ -294,11 +294,11 @@ void WebTransfer::onFinished()
     const HttpFailure failure = exchange->failure();
     if (failure == HttpFailure::None || exchange->answered()) {
         // An HTTP error page still counts by its body.
-        finish({ m_body.isEmpty() ? WebResult::Status::Empty : WebResult::Status::Body, m_body, 0, {} });
+        finish({m_body.isEmpty() ? WebResult::Status::Empty : WebResult::Status::Body, m_body, 0, {}});
     } else if (failure == HttpFailure::NoConnection || (failure == HttpFailure::RemoteClosed && m_body.isEmpty())) {
         finish({});
     } else {
-        finish({ WebResult::Status::Error, {}, exchange->errorNumber(), describe(failure) });
+        finish({WebResult::Status::Error, {}, exchange->errorNumber(), describe(failure)});
     }
 }
 

@@ -18,7 +18,8 @@ class Settings;
 
 // Where the program reaches the web service and the words it checks login replies with. All three
 // are settings (section "Web"); the defaults reach our own service (server/) on this machine.
-struct WebApiConfig {
+struct WebApiConfig
+{
     QString baseAddress; // ends in "index.php?s=/api/qelvo/"; the request path follows it
     QString key;
     QString secret;
@@ -52,18 +53,20 @@ QByteArray upload(const QString &openid);
 QByteArray uploadBody(const QString &projectName, const QString &projectText);
 
 using std::chrono::milliseconds;
-inline constexpr milliseconds kLoginTimeout { 5000 };
-inline constexpr milliseconds kMainWindowPingTimeout { 4000 };
-inline constexpr milliseconds kMultiBoxPingTimeout { 3000 };
-inline constexpr milliseconds kFeedbackTimeout { 60000 };
-inline constexpr milliseconds kProjectListTimeout { 60000 };
-inline constexpr milliseconds kProjectTimeout { 10000 }; // lookup, download, delete, upload probe and post
+inline constexpr milliseconds kLoginTimeout{5000};
+inline constexpr milliseconds kMainWindowPingTimeout{4000};
+inline constexpr milliseconds kMultiBoxPingTimeout{3000};
+inline constexpr milliseconds kFeedbackTimeout{60000};
+inline constexpr milliseconds kProjectListTimeout{60000};
+inline constexpr milliseconds kProjectTimeout{10000}; // lookup, download, delete, upload probe and post
 
 } // namespace WebRequest
 
 // What one exchange with the service yielded. The service's HTTP status does not matter: only the body.
-struct WebResult {
-    enum class Status {
+struct WebResult
+{
+    enum class Status
+    {
         Body, // a body arrived (possibly not JSON)
         Empty, // nothing arrived: no connection, an empty body, or a busy transfer
         Error // the transfer failed on the way (a time-out, a broken connection)
@@ -75,8 +78,14 @@ struct WebResult {
 };
 
 // A parsed reply of the service.
-struct ApiReply {
-    enum class Status { Object, Empty, Error };
+struct ApiReply
+{
+    enum class Status
+    {
+        Object,
+        Empty,
+        Error
+    };
     Status status = Status::Empty;
     JsonValue data; // the reply object; lookups of missing keys give empty values
     int errorNumber = 0;
@@ -91,19 +100,27 @@ inline constexpr int kUnreadableReplyError = 1000;
 inline constexpr int kTemporaryFileError = 1001;
 
 // What a window shows when an operation ends.
-struct OnlineNotice {
-    enum class Kind { None, Warning, Toast, Information };
+struct OnlineNotice
+{
+    enum class Kind
+    {
+        None,
+        Warning,
+        Toast,
+        Information
+    };
     Kind kind = Kind::None;
     QString text;
 
-    static OnlineNotice warning(QString text) { return { Kind::Warning, std::move(text) }; }
-    static OnlineNotice toast(QString text) { return { Kind::Toast, std::move(text) }; }
-    static OnlineNotice information(QString text) { return { Kind::Information, std::move(text) }; }
+    static OnlineNotice warning(QString text) { return {Kind::Warning, std::move(text)}; }
+    static OnlineNotice toast(QString text) { return {Kind::Toast, std::move(text)}; }
+    static OnlineNotice information(QString text) { return {Kind::Information, std::move(text)}; }
     bool operator==(const OnlineNotice &) const = default;
 };
 
 // The two messages of one request: for "no connection" and the head of the error message.
-struct RequestMessages {
+struct RequestMessages
+{
     QString connection;
     QString errorHead;
 
@@ -129,7 +146,8 @@ OnlineNotice commonNotice(const ApiReply &reply, const RequestMessages &messages
 // One transfer object: one request at a time, never blocking the event loop. A request while the
 // previous one still runs sends nothing and yields an empty result. Results arrive through the
 // callback on the event loop, never inside the call that started the request.
-class WebTransfer : public QObject {
+class WebTransfer : public QObject
+{
     Q_OBJECT
 
 public:

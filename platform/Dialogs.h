@@ -17,7 +17,12 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) = 0;
     // Colours are 0x00BBGGRR; nothing when cancelled.
     virtual std::optional<quint32> chooseColor(QWidget *parent, quint32 initial) = 0;
-    enum class PrintOutcome { Printed, Cancelled, Failed };
+    enum class PrintOutcome
+    {
+        Printed,
+        Cancelled,
+        Failed
+    };
     // Prints plain text as one job through the print dialog.
     virtual PrintOutcome printText(QWidget *parent, const QString &text) = 0;
     // A line of text asked for in a small box; empty when cancelled.

@@ -2,8 +2,7 @@
 
 KeychainCredentialStore::KeychainCredentialStore(std::unique_ptr<KeychainBackend> backend)
     : m_backend(std::move(backend))
-{
-}
+{ }
 
 KeychainCredentialStore::~KeychainCredentialStore() = default;
 

@@ -5,8 +5,7 @@
 ProcessSpeaker::ProcessSpeaker(QString program, QStringList arguments)
     : m_program(std::move(program))
     , m_arguments(std::move(arguments))
-{
-}
+{ }
 
 ProcessSpeaker::~ProcessSpeaker()
 {

@@ -7,8 +7,7 @@ ProgramCopies::ProgramCopies(ProcessLauncher &launcher, const QString &programPa
     : m_launcher(launcher)
     , m_programPath(programPath)
     , m_dataDir(dataDir)
-{
-}
+{ }
 
 QString ProgramCopies::title()
 {

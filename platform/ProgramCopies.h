@@ -19,14 +19,19 @@ public:
     // none was given (each copy then finds the same default folder by itself).
     ProgramCopies(ProcessLauncher &launcher, const QString &programPath, const QString &dataDir = QString());
 
-    static QString title();   // "程序分身"
-    static QString prompt();  // "请输入你想分出多少个抽取器的分身？(输入限制为1-9)"
+    static QString title(); // "程序分身"
+    static QString prompt(); // "请输入你想分出多少个抽取器的分身？(输入限制为1-9)"
     static QString refusal(); // "请输入数字！"
 
     // A whole number from 1 to 9 (blanks around it allowed); nothing for anything else.
     static std::optional<int> parseCount(const QString &answer);
 
-    enum class Outcome { Cancelled, Refused, Started };
+    enum class Outcome
+    {
+        Cancelled,
+        Refused,
+        Started
+    };
     struct Result
     {
         Outcome outcome = Outcome::Cancelled;

@@ -7,8 +7,7 @@
 
 QtTunePlayer::QtTunePlayer(QObject *parent)
     : TunePlayer(parent)
-{
-}
+{ }
 
 QtTunePlayer::~QtTunePlayer() = default;
 

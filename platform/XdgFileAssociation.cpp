@@ -55,8 +55,7 @@ void setError(QString *error, const QString &text)
 
 XdgFileAssociation::XdgFileAssociation(const QString &dataHome)
     : m_dataHome(dataHome)
-{
-}
+{ }
 
 QString XdgFileAssociation::dataHome() const
 {
@@ -90,8 +89,7 @@ QString XdgFileAssociation::execLine(const QString &programPath)
     return u'"' + quoted + QStringLiteral("\" %f");
 }
 
-bool XdgFileAssociation::recordProgramLocation(const QString &programFolder, const QString &programPath,
-                                               QString *error)
+bool XdgFileAssociation::recordProgramLocation(const QString &programFolder, const QString &programPath, QString *error)
 {
 #ifdef Q_OS_WIN
     QSettings key(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\vmqelvo"), QSettings::NativeFormat);
@@ -118,8 +116,9 @@ bool XdgFileAssociation::registerProjectType(const QString &programPath, QString
     // A line break would end the command line early and start a line of its own in the entry;
     // no quoting carries it through every desktop, so such a path is not registered at all.
     if (std::any_of(programPath.cbegin(), programPath.cend(), [](QChar c) { return c < u' ' || c == u'\x7F'; })) {
-        setError(error, QStringLiteral("程序所在的路径中含有换行符等控制字符,无法登记工程文件的打开方式:")
-                            + QDir::toNativeSeparators(programPath));
+        setError(error,
+                 QStringLiteral("程序所在的路径中含有换行符等控制字符,无法登记工程文件的打开方式:")
+                     + QDir::toNativeSeparators(programPath));
         return false;
     }
 #ifdef Q_OS_WIN

@@ -8,7 +8,8 @@
 
 // How one instance of the service runs. All state lives in the database, so several instances
 // behind one address can share a PostgreSQL database.
-struct ServiceConfig {
+struct ServiceConfig
+{
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 8080; // 0: any free port
 

@@ -36,8 +36,8 @@ const char *const kSchema[] = {
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kHashBytes);
 }
 
 // Qt SQL binds a null QString as NULL; every column here is NOT NULL text.
@@ -61,8 +61,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 ServiceStore::ServiceStore(const ServiceConfig &config)
     : m_config(config)
     , m_connection(QStringLiteral("velmora-service-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{ }
 
 ServiceStore::~ServiceStore()
 {
@@ -158,8 +157,8 @@ ServiceStore::Result ServiceStore::createAccount(const QString &userName, const 
     return query.exec() ? Result::Ok : Result::Exists;
 }
 
-ServiceStore::Result ServiceStore::changePassword(
-    const QString &userName, const QString &oldPassword, const QString &newPassword)
+ServiceStore::Result ServiceStore::changePassword(const QString &userName, const QString &oldPassword,
+                                                  const QString &newPassword)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.prepare(QStringLiteral("SELECT password_hash FROM accounts WHERE username = ?"));
@@ -182,7 +181,7 @@ std::optional<ServiceStore::Account> ServiceStore::logIn(const QString &userName
     query.addBindValue(text(userName));
     if (!query.exec() || !query.next() || !verifyPassword(password, query.value(0).toString()))
         return std::nullopt;
-    Account account { userName, query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toString() };
+    Account account{userName, query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toString()};
     query.prepare(QStringLiteral("UPDATE accounts SET sign_ins = sign_ins + 1, last_login = ? WHERE username = ?"));
     query.addBindValue(text(stamp()));
     query.addBindValue(text(userName));
@@ -209,7 +208,7 @@ QList<ServiceStore::Project> ServiceStore::projects(const QString &openid)
     if (!query.exec())
         return result;
     while (query.next())
-        result.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString() });
+        result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return result;
 }
 
@@ -221,7 +220,7 @@ std::optional<ServiceStore::Project> ServiceStore::project(const QString &openid
     query.addBindValue(text(name));
     if (!query.exec() || !query.next())
         return std::nullopt;
-    return Project { name, query.value(0).toString(), query.value(1).toString() };
+    return Project{name, query.value(0).toString(), query.value(1).toString()};
 }
 
 ServiceStore::Result ServiceStore::saveProject(const QString &openid, const QString &name, const QString &content)

@@ -9,20 +9,30 @@
 
 // The service's records in one SQL database: accounts, their projects, feedback and usage pings.
 // Every call is one statement or one transaction; nothing is cached between requests.
-class ServiceStore {
+class ServiceStore
+{
 public:
-    struct Account {
+    struct Account
+    {
         QString userName;
         QString openid;
         qint64 signIns = 0;
         QString lastLogin;
     };
-    struct Project {
+    struct Project
+    {
         QString name;
         QString uploaded;
         QString fileName;
     };
-    enum class Result { Ok, Exists, NotFound, Refused, Failed };
+    enum class Result
+    {
+        Ok,
+        Exists,
+        NotFound,
+        Refused,
+        Failed
+    };
 
     explicit ServiceStore(const ServiceConfig &config);
     ~ServiceStore();

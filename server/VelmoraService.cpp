@@ -56,7 +56,7 @@ QByteArray success(QJsonObject fields = {})
 
 QByteArray failure(const QString &reason)
 {
-    return json({ { QStringLiteral("state"), 0 }, { QStringLiteral("reason"), reason } });
+    return json({{QStringLiteral("state"), 0}, {QStringLiteral("reason"), reason}});
 }
 
 // "a=1&b=2" with "+" for space; values decoded by `decode`.
@@ -84,8 +84,8 @@ QString fromUtf8(const QByteArray &bytes)
 QByteArray page(const QString &title, const QString &body)
 {
     return (QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>")
-        + title.toHtmlEscaped() + QStringLiteral("</title></head><body><h1>") + title.toHtmlEscaped()
-        + QStringLiteral("</h1>") + body + QStringLiteral("</body></html>"))
+            + title.toHtmlEscaped() + QStringLiteral("</title></head><body><h1>") + title.toHtmlEscaped()
+            + QStringLiteral("</h1>") + body + QStringLiteral("</body></html>"))
         .toUtf8();
 }
 
@@ -127,8 +127,7 @@ VelmoraService::VelmoraService(const ServiceConfig &config, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_config(config)
     , m_store(config)
-{
-}
+{ }
 
 bool VelmoraService::open(QString *error)
 {
@@ -140,8 +139,8 @@ quint16 VelmoraService::start()
     return listen(m_config.address, m_config.port);
 }
 
-QString VelmoraService::signature(
-    qint64 signIns, const QString &openid, const QString &time, const QString &key, const QString &secret)
+QString VelmoraService::signature(qint64 signIns, const QString &openid, const QString &time, const QString &key,
+                                  const QString &secret)
 {
     const QString text = QStringLiteral("qiandao=%1&openid=%2&timestamp=%3&key=%4&secret=%5")
                              .arg(QString::number(signIns), openid, time, key, secret);
@@ -225,15 +224,18 @@ void VelmoraService::api(const QHttpServerRequest &request, QHttpServerResponder
 
 QByteArray VelmoraService::login(const Parameters &p)
 {
-    const std::optional<ServiceStore::Account> account
-        = m_store.logIn(p.value(QStringLiteral("username")), p.value(QStringLiteral("password")));
+    const std::optional<ServiceStore::Account> account =
+        m_store.logIn(p.value(QStringLiteral("username")), p.value(QStringLiteral("password")));
     if (!account)
         return failure(QStringLiteral("用户名或密码错误"));
     const qint64 signIns = account->signIns + 1;
     const QString time = m_config.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QJsonObject fields { { QStringLiteral("time"), time }, { QStringLiteral("qiandao"), signIns },
-        { QStringLiteral("openid"), account->openid }, { QStringLiteral("lastlogintime"), account->lastLogin },
-        { QStringLiteral("sign"), signature(signIns, account->openid, time, m_config.key, m_config.secret) } };
+    QJsonObject fields{
+        {QStringLiteral("time"), time},
+        {QStringLiteral("qiandao"), signIns},
+        {QStringLiteral("openid"), account->openid},
+        {QStringLiteral("lastlogintime"), account->lastLogin},
+        {QStringLiteral("sign"), signature(signIns, account->openid, time, m_config.key, m_config.secret)}};
     return success(fields);
 }
 
@@ -248,17 +250,18 @@ QByteArray VelmoraService::projectList(const Parameters &p)
         names.append(project.name);
         times.append(project.uploaded);
     }
-    return success({ { QStringLiteral("list"), names.join(u'.') }, { QStringLiteral("time"), times.join(u'.') },
-        { QStringLiteral("count"), names.size() } });
+    return success({{QStringLiteral("list"), names.join(u'.')},
+                    {QStringLiteral("time"), times.join(u'.')},
+                    {QStringLiteral("count"), names.size()}});
 }
 
 QByteArray VelmoraService::projectLookup(const Parameters &p)
 {
-    const std::optional<ServiceStore::Project> project
-        = m_store.project(p.value(QStringLiteral("openid")), p.value(QStringLiteral("projectname")));
+    const std::optional<ServiceStore::Project> project =
+        m_store.project(p.value(QStringLiteral("openid")), p.value(QStringLiteral("projectname")));
     if (!project)
         return failure(QStringLiteral("工程不存在"));
-    return success({ { QStringLiteral("projectfilename"), project->fileName } });
+    return success({{QStringLiteral("projectfilename"), project->fileName}});
 }
 
 QByteArray VelmoraService::projectDelete(const Parameters &p)
@@ -355,7 +358,7 @@ void VelmoraService::signUpPage(const QHttpServerRequest &request, QHttpServerRe
         return;
     }
     writePage(responder, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-        Status::BadRequest);
+              Status::BadRequest);
 }
 
 void VelmoraService::passwordPage(const QHttpServerRequest &request, QHttpServerResponder &responder)
@@ -374,14 +377,14 @@ void VelmoraService::passwordPage(const QHttpServerRequest &request, QHttpServer
     QString message;
     if (!acceptablePassword(newPassword))
         message = QStringLiteral("新密码须为6到128个字符");
-    else if (m_store.changePassword(
-                 fields.value(QStringLiteral("username")), fields.value(QStringLiteral("password")), newPassword)
-        != ServiceStore::Result::Ok)
+    else if (m_store.changePassword(fields.value(QStringLiteral("username")), fields.value(QStringLiteral("password")),
+                                    newPassword)
+             != ServiceStore::Result::Ok)
         message = QStringLiteral("用户名或原密码错误");
     if (message.isEmpty()) {
         writePage(responder, page(title, QStringLiteral("<p>密码已修改。</p>")));
         return;
     }
     writePage(responder, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-        Status::BadRequest);
+              Status::BadRequest);
 }

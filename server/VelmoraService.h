@@ -13,7 +13,8 @@ class QHttpServerResponder;
 // query value, split at "/" before they are percent-decoded (GB18030), so a value may hold any
 // character. Replies are JSON in plain ASCII (other characters as \u escapes), so they read the
 // same in any code page.
-class VelmoraService : public QAbstractHttpServer {
+class VelmoraService : public QAbstractHttpServer
+{
     Q_OBJECT
 
 public:
@@ -26,8 +27,8 @@ public:
 
     ServiceStore &store() { return m_store; }
 
-    static QString signature(
-        qint64 signIns, const QString &openid, const QString &time, const QString &key, const QString &secret);
+    static QString signature(qint64 signIns, const QString &openid, const QString &time, const QString &key,
+                             const QString &secret);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -17,22 +17,23 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Web service of the Velmora picker"));
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
-        QStringLiteral("address"), config.address.toString());
+                                    QStringLiteral("address"), config.address.toString());
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("port"),
-        QString::number(config.port));
+                                  QString::number(config.port));
     const QCommandLineOption driver(QStringLiteral("db-driver"), QStringLiteral("Qt SQL driver: QSQLITE or QPSQL."),
-        QStringLiteral("driver"), config.driver);
+                                    QStringLiteral("driver"), config.driver);
     const QCommandLineOption name(QStringLiteral("db-name"),
-        QStringLiteral("SQLite file, or PostgreSQL database name."), QStringLiteral("name"), config.databaseName);
-    const QCommandLineOption host(
-        QStringLiteral("db-host"), QStringLiteral("PostgreSQL host."), QStringLiteral("host"));
-    const QCommandLineOption dbPort(
-        QStringLiteral("db-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"));
-    const QCommandLineOption user(
-        QStringLiteral("db-user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
+                                  QStringLiteral("SQLite file, or PostgreSQL database name."), QStringLiteral("name"),
+                                  config.databaseName);
+    const QCommandLineOption host(QStringLiteral("db-host"), QStringLiteral("PostgreSQL host."),
+                                  QStringLiteral("host"));
+    const QCommandLineOption dbPort(QStringLiteral("db-port"), QStringLiteral("PostgreSQL port."),
+                                    QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("db-user"), QStringLiteral("PostgreSQL user."),
+                                  QStringLiteral("user"));
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Service key (the client's Web/ApiKey)."),
-        QStringLiteral("key"), config.key);
-    parser.addOptions({ listen, port, driver, name, host, dbPort, user, key });
+                                 QStringLiteral("key"), config.key);
+    parser.addOptions({listen, port, driver, name, host, dbPort, user, key});
     parser.process(app);
 
     // Secrets come from the environment, not the command line, which every user of the machine can read.
@@ -57,11 +58,11 @@ int main(int argc, char **argv)
     const quint16 bound = service.start();
     if (bound == 0) {
         std::fprintf(stderr, "velmora-server: cannot listen on %s:%u\n", qPrintable(config.address.toString()),
-            unsigned(config.port));
+                     unsigned(config.port));
         return 1;
     }
     std::printf("velmora-server: http://%s:%u/index.php?s=/api/qelvo/\n", qPrintable(config.address.toString()),
-        unsigned(bound));
+                unsigned(bound));
     std::fflush(stdout);
     return app.exec();
 }

@@ -139,8 +139,8 @@ QWidget *TestAccessibility::open(const QString &steps, const QString &windowName
             QWidget *window = m_app->window(what.section(u'/', 0, 0));
             const QString control = what.section(u'/', 1);
             QAbstractButton *button = !window ? nullptr
-                                      : kind == u"click" ? window->findChild<QAbstractButton *>(control)
-                                                         : findByText<QAbstractButton>(window, control);
+                : kind == u"click"            ? window->findChild<QAbstractButton *>(control)
+                                              : findByText<QAbstractButton>(window, control);
             if (!button || !button->isEnabled())
                 return nullptr;
             button->click();
@@ -191,8 +191,8 @@ void TestAccessibility::addWindows()
     QTest::addRow("unlock") << QStringLiteral("menu:mnuLock;menu:mnuLock") << QStringLiteral("Unlockpass");
     QTest::addRow("privacy") << QStringLiteral("click:Form1/Check3") << QStringLiteral("Protect");
     QTest::addRow("full-screen layout") << QString() << QStringLiteral("FrmSetFull");
-    QTest::addRow("question full screen") << QStringLiteral("click:Form1/optQuestion;menu:mnuFullScreenMode")
-                                          << QStringLiteral("frmquestion");
+    QTest::addRow("question full screen")
+        << QStringLiteral("click:Form1/optQuestion;menu:mnuFullScreenMode") << QStringLiteral("frmquestion");
     QTest::addRow("roll speed") << QString() << QStringLiteral("Form9");
     QTest::addRow("busy tip") << QStringLiteral("busy") << QStringLiteral("Tip");
     QTest::addRow("toast") << QStringLiteral("toast") << QStringLiteral("Tip2");

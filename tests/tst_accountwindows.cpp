@@ -79,7 +79,9 @@ struct Program
 class FakeKeychain : public KeychainBackend
 {
 public:
-    explicit FakeKeychain(bool refuses) : m_refuses(refuses) {}
+    explicit FakeKeychain(bool refuses)
+        : m_refuses(refuses)
+    { }
     std::optional<QString> read(const QString &userName) const override
     {
         return m_stored.contains(userName) ? std::optional<QString>(m_stored.value(userName)) : std::nullopt;
@@ -120,7 +122,8 @@ private slots:
         auto *button = p.get<QPushButton>("frmlogin", "cmdLogin");
 
         button->click(); // both fields empty
-        QCOMPARE(qobject_cast<Toast *>(p.app->window(QStringLiteral("Tip2")))->text(), QStringLiteral("用户名不能为空"));
+        QCOMPARE(qobject_cast<Toast *>(p.app->window(QStringLiteral("Tip2")))->text(),
+                 QStringLiteral("用户名不能为空"));
 
         p.get<QLineEdit>("frmlogin", "txtUserName")->setText(kUser);
         p.get<QLineEdit>("frmlogin", "txtPassword")->setText(kPassword);
@@ -260,7 +263,8 @@ private slots:
         QCOMPARE(p.app->boxes.warnings.size(), 1);
 
         // The service rebuilt the whole project file from the uploaded text, line for line.
-        const std::optional<ServiceStore::Project> stored = service.service().store().project(openid, QStringLiteral("期末"));
+        const std::optional<ServiceStore::Project> stored =
+            service.service().store().project(openid, QStringLiteral("期末"));
         QVERIFY(stored);
         const QString content = service.service().store().projectContent(stored->fileName).value_or(QString());
         auto *projects = p.app->app().findChild<ProjectIo *>(QStringLiteral("projectIo"));

@@ -1,7 +1,7 @@
 #include "BatchFrame.h"
 #include "BatchRun.h"
-#include "HistoryLog.h"
 #include "DrawSession.h"
+#include "HistoryLog.h"
 #include "TestApp.h"
 #include "TextCodec.h"
 
@@ -48,10 +48,7 @@ public:
 
     bool ready() const { return started && frame; }
 
-    void load(const QStringList &names)
-    {
-        app.app().session().receiveNames(names, QStringLiteral("一班.txt"));
-    }
+    void load(const QStringList &names) { app.app().session().receiveNames(names, QStringLiteral("一班.txt")); }
 
     template<typename T>
     T *child(const char *name) const
@@ -134,8 +131,8 @@ private slots:
         const QStringList drawn = s.entries("List2");
         QCOMPARE(drawn.size(), 5);
         QCOMPARE(s.frame->batchResultText(),
-                 batchStart + drawn.mid(0, 3).join(QStringLiteral("    ")) + QStringLiteral("\r\n")
-                     + drawn.at(3) + QStringLiteral("    ") + drawn.at(4) + QStringLiteral("    ") + batchEnd);
+                 batchStart + drawn.mid(0, 3).join(QStringLiteral("    ")) + QStringLiteral("\r\n") + drawn.at(3)
+                     + QStringLiteral("    ") + drawn.at(4) + QStringLiteral("    ") + batchEnd);
         QCOMPARE(s.child<QPlainTextEdit>("Text2")->toPlainText(),
                  QString(s.frame->batchResultText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(s.child<QLineEdit>("Text3")->text(), QStringLiteral("5"));
@@ -152,9 +149,12 @@ private slots:
         QTest::addColumn<QString>("perLine");
         QTest::addColumn<QString>("typedCount");
         QTest::addColumn<int>("count");
-        QTest::addRow("whole pool, one per line") << "1" << "6" << 6;
-        QTest::addRow("fraction per line") << "2.5" << "5" << 5;
-        QTest::addRow("leading zero") << "3" << "05" << 5;
+        QTest::addRow("whole pool, one per line") << "1"
+                                                  << "6" << 6;
+        QTest::addRow("fraction per line") << "2.5"
+                                           << "5" << 5;
+        QTest::addRow("leading zero") << "3"
+                                      << "05" << 5;
     }
     void batchLayouts()
     {
@@ -220,10 +220,18 @@ private slots:
         QTest::addColumn<QString>("perLine");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("per line 0") << "0" << "2" << "每行个数不能少于0";
-        QTest::addRow("per line text") << "abc" << "2" << "每行个数不能少于0";
-        QTest::addRow("count 0") << "1" << "0" << "批量抽取人数不能为0";
-        QTest::addRow("count above pool") << "1" << "7" << "抽取个数大于候选人数，请重新输入";
+        QTest::addRow("per line 0") << "0"
+                                    << "2"
+                                    << "每行个数不能少于0";
+        QTest::addRow("per line text") << "abc"
+                                       << "2"
+                                       << "每行个数不能少于0";
+        QTest::addRow("count 0") << "1"
+                                 << "0"
+                                 << "批量抽取人数不能为0";
+        QTest::addRow("count above pool") << "1"
+                                          << "7"
+                                          << "抽取个数大于候选人数，请重新输入";
     }
     void batchRefusals()
     {
@@ -361,13 +369,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("no name") << "" << "1" << "奖项名、数量不能为空";
-        QTest::addRow("no count") << "二等奖" << "" << "奖项名、数量不能为空";
-        QTest::addRow("count 0") << "二等奖" << "0" << "奖项数量不能小于或等于0";
-        QTest::addRow("count -1") << "二等奖" << "-1" << "奖项数量不能小于或等于0";
-        QTest::addRow("count abc") << "二等奖" << "abc" << "奖项数量不能小于或等于0";
-        QTest::addRow("duplicate") << "Prize" << "3" << "奖项名已存在，请删除已存在的奖项或输入其他的名字";
-        QTest::addRow("other letter case") << "PRIZE" << "3" << "";
+        QTest::addRow("no name") << ""
+                                 << "1"
+                                 << "奖项名、数量不能为空";
+        QTest::addRow("no count") << "二等奖"
+                                  << ""
+                                  << "奖项名、数量不能为空";
+        QTest::addRow("count 0") << "二等奖"
+                                 << "0"
+                                 << "奖项数量不能小于或等于0";
+        QTest::addRow("count -1") << "二等奖"
+                                  << "-1"
+                                  << "奖项数量不能小于或等于0";
+        QTest::addRow("count abc") << "二等奖"
+                                   << "abc"
+                                   << "奖项数量不能小于或等于0";
+        QTest::addRow("duplicate") << "Prize"
+                                   << "3"
+                                   << "奖项名已存在，请删除已存在的奖项或输入其他的名字";
+        QTest::addRow("other letter case") << "PRIZE"
+                                           << "3"
+                                           << "";
     }
     void awardRefusals()
     {
@@ -437,10 +459,10 @@ private slots:
 
         const QStringList winners = s.entries("List2");
         QCOMPARE(winners.size(), 3); // exactly three rolls
-        QCOMPARE(s.frame->winningResultText(), winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
-                                                   + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1)
-                                                   + QStringLiteral("    ") + winners.at(2) + QStringLiteral("\r\n")
-                                                   + winningEnd);
+        QCOMPARE(s.frame->winningResultText(),
+                 winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
+                     + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1) + QStringLiteral("    ")
+                     + winners.at(2) + QStringLiteral("\r\n") + winningEnd);
         QCOMPARE(s.child<QTableWidget>("G2")->rowCount(), 0);
         QCOMPARE(s.child<QProgressBar>("Bar1")->value(), 100);
         QVERIFY(s.historyLines().isEmpty());
@@ -484,10 +506,10 @@ private slots:
         QCOMPARE(s.app.boxes.informations, QStringList{QStringLiteral("手动抽取中奖名单完毕")});
         const QStringList winners = s.entries("List2");
         QCOMPARE(winners.size(), 3);
-        QCOMPARE(s.frame->winningResultText(), winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
-                                                   + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1)
-                                                   + QStringLiteral("\r\n") + winners.at(2) + QStringLiteral("    ")
-                                                   + winningEnd);
+        QCOMPARE(s.frame->winningResultText(),
+                 winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
+                     + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1) + QStringLiteral("\r\n")
+                     + winners.at(2) + QStringLiteral("    ") + winningEnd);
         QCOMPARE(s.historyLines().size(), 3);
         QCOMPARE(s.child<QPushButton>("Command15")->text(), QStringLiteral("开始抽取中奖名单"));
 
@@ -530,10 +552,22 @@ private slots:
         QTest::addColumn<QString>("rollingTime");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("per line") << "0" << "1" << "1" << "每行个数不能少于0";
-        QTest::addRow("more than the pool") << "1" << "1" << "7" << "奖项设置的人数比列表里的人数还多,怎么选哪?请检查一下候选列表的人数";
-        QTest::addRow("rolling time 0") << "1" << "0" << "1" << "姓名滚动时间不能小于0,,你甚至可以输入0.1哦";
-        QTest::addRow("no awards") << "1" << "1" << "" << "奖项人数为0,选不了啊";
+        QTest::addRow("per line") << "0"
+                                  << "1"
+                                  << "1"
+                                  << "每行个数不能少于0";
+        QTest::addRow("more than the pool") << "1"
+                                            << "1"
+                                            << "7"
+                                            << "奖项设置的人数比列表里的人数还多,怎么选哪?请检查一下候选列表的人数";
+        QTest::addRow("rolling time 0") << "1"
+                                        << "0"
+                                        << "1"
+                                        << "姓名滚动时间不能小于0,,你甚至可以输入0.1哦";
+        QTest::addRow("no awards") << "1"
+                                   << "1"
+                                   << ""
+                                   << "奖项人数为0,选不了啊";
     }
     void winningListRefusals()
     {
@@ -573,8 +607,8 @@ private slots:
         s.click("Clean");
         QCOMPARE(s.app.boxes.informations, QStringList{QStringLiteral("内容已复制到剪贴板")});
         const QString expected = winningList
-                                     ? QStringLiteral("从  中抽出:\r\n\r\n中奖\r\n名单\r\n\r\n复制时间:2024/5/3 14:07:09")
-                                     : QStringLiteral("批量\r\n结果");
+            ? QStringLiteral("从  中抽出:\r\n\r\n中奖\r\n名单\r\n\r\n复制时间:2024/5/3 14:07:09")
+            : QStringLiteral("批量\r\n结果");
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         s.click("print");
         QCOMPARE(s.app.dialogs->printed,
@@ -600,9 +634,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("written");
-        QTest::addRow("txt without ending") << "结果" << "stxt" << "结果.txt";
-        QTest::addRow("txt with ending") << "结果.txt" << "stxt" << "结果.txt";
-        QTest::addRow("doc without ending") << "结果" << "sdoc" << "结果.doc";
+        QTest::addRow("txt without ending") << "结果"
+                                            << "stxt"
+                                            << "结果.txt";
+        QTest::addRow("txt with ending") << "结果.txt"
+                                         << "stxt"
+                                         << "结果.txt";
+        QTest::addRow("doc without ending") << "结果"
+                                            << "sdoc"
+                                            << "结果.doc";
     }
     void save()
     {

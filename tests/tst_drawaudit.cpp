@@ -5,9 +5,9 @@
 #include "HistoryLog.h"
 #include "MainWindow.h"
 #include "MultiWindow.h"
-#include "PrizeWindow.h"
 #include "PasswordHash.h"
 #include "Platform.h"
+#include "PrizeWindow.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "TestApp.h"
@@ -139,9 +139,8 @@ void TestDrawAudit::verifiableRunFromTheMenu()
     QString text = TextCodec::readFile(path).text;
     const std::optional<DrawRecord> record = DrawRecord::parse(text);
     QVERIFY(record && record->events.size() == 6);
-    const QString line = QStringLiteral("pick 4 %1 %2 out ")
-                             .arg(record->events.at(3).bound)
-                             .arg(record->events.at(3).index);
+    const QString line =
+        QStringLiteral("pick 4 %1 %2 out ").arg(record->events.at(3).bound).arg(record->events.at(3).index);
     QVERIFY(text.contains(line + record->events.at(3).entry));
     text.replace(line + record->events.at(3).entry, line + QStringLiteral("替身"));
     QVERIFY(TextCodec::writeFile(path, text));

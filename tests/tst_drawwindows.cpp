@@ -78,7 +78,8 @@ private slots:
         QVERIFY(projects->saveAll(path));
         draws->draw().setEntries({});
         QVERIFY(projects->loadAll(path));
-        QCOMPARE(draws->draw().prizes().entries(), QStringList({QStringLiteral("电视机.jpg"), QStringLiteral("冰箱.jpg")}));
+        QCOMPARE(draws->draw().prizes().entries(),
+                 QStringList({QStringLiteral("电视机.jpg"), QStringLiteral("冰箱.jpg")}));
     }
 };
 

@@ -13,11 +13,14 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::addRow("plain") << "/opt/velmora/velmora" << "\"/opt/velmora/velmora\" %f";
-        QTest::addRow("spaces and Chinese") << "/home/王/My Apps/velmora" << "\"/home/王/My Apps/velmora\" %f";
-        QTest::addRow("shell characters stay literal")
-            << "/x/$(rm -rf ~)`id`/a\"b" << "\"/x/\\\\$(rm -rf ~)\\\\`id\\\\`/a\\\\\"b\" %f";
-        QTest::addRow("backslash and percent") << "/x/a\\b%c" << "\"/x/a\\\\\\\\b%%c\" %f";
+        QTest::addRow("plain") << "/opt/velmora/velmora"
+                               << "\"/opt/velmora/velmora\" %f";
+        QTest::addRow("spaces and Chinese") << "/home/王/My Apps/velmora"
+                                            << "\"/home/王/My Apps/velmora\" %f";
+        QTest::addRow("shell characters stay literal") << "/x/$(rm -rf ~)`id`/a\"b"
+                                                       << "\"/x/\\\\$(rm -rf ~)\\\\`id\\\\`/a\\\\\"b\" %f";
+        QTest::addRow("backslash and percent") << "/x/a\\b%c"
+                                               << "\"/x/a\\\\\\\\b%%c\" %f";
     }
 
     void execLineQuotesThePath()

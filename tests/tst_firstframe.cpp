@@ -9,8 +9,8 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,9 +26,9 @@ QStringList heavyLibrariesMapped()
     if (!maps.open(QIODevice::ReadOnly))
         return found;
     const QString text = QString::fromUtf8(maps.readAll());
-    for (const char *library : {"libQt6Multimedia", "libQt6PrintSupport", "libQt6Network", "libQt6TextToSpeech",
-                                "libzip", "libcrypto", "velmora_media", "velmora_print", "velmora_http",
-                                "velmora_speech", "velmora_zip"}) {
+    for (const char *library :
+         {"libQt6Multimedia", "libQt6PrintSupport", "libQt6Network", "libQt6TextToSpeech", "libzip", "libcrypto",
+          "velmora_media", "velmora_print", "velmora_http", "velmora_speech", "velmora_zip"}) {
         if (text.contains(QString::fromLatin1(library)))
             found.append(QString::fromLatin1(library));
     }
@@ -123,7 +123,8 @@ private slots:
     void noticeStaysAwayWhenTicked()
     {
         QTemporaryDir dir;
-        QVERIFY(TextCodec::writeFile(dir.filePath(QStringLiteral("qelvo.cgj")), QStringLiteral("[Else]\r\nWXtip=1\r\n")));
+        QVERIFY(
+            TextCodec::writeFile(dir.filePath(QStringLiteral("qelvo.cgj")), QStringLiteral("[Else]\r\nWXtip=1\r\n")));
         TestApp app(dir.path());
         QVERIFY(app.start());
         QVERIFY(!app.window(QStringLiteral("Form2")));
@@ -155,8 +156,9 @@ private slots:
         const QString stop = dir.filePath(QStringLiteral("完毕.wav"));
         QVERIFY(TextCodec::writeFile(working, QStringLiteral("x")));
         QVERIFY(TextCodec::writeFile(stop, QStringLiteral("x")));
-        QVERIFY(TextCodec::writeFile(dir.filePath(QStringLiteral("qelvo.cgj")),
-                                     QStringLiteral("[System]\r\nMusic=True\r\nWorking=%1\r\nStop=%2\r\n").arg(working, stop)));
+        QVERIFY(TextCodec::writeFile(
+            dir.filePath(QStringLiteral("qelvo.cgj")),
+            QStringLiteral("[System]\r\nMusic=True\r\nWorking=%1\r\nStop=%2\r\n").arg(working, stop)));
         TestApp app(dir.path());
         AtFirstFrame at;
         watchFirstFrame(app, at);

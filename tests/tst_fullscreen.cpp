@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -82,13 +82,13 @@ private slots:
         s.key(Qt::Key_Space);
         QVERIFY(s.session->rolling());
         QCOMPARE(s.full->resultLog().size(), 1);
-        QCOMPARE(s.full->resultLog().first(),
-                 QStringLiteral("2026-03-02 10:20:30   从 一班.txt 抽到 ") + first);
+        QCOMPARE(s.full->resultLog().first(), QStringLiteral("2026-03-02 10:20:30   从 一班.txt 抽到 ") + first);
         s.key(Qt::Key_Space);
         QCOMPARE(s.full->resultLog().size(), 2);
         QVERIFY(s.full->resultLog().first().endsWith(s.session->display()));
-        QVERIFY(s.full->findChild<QTextEdit *>(QStringLiteral("txtLog"))->toPlainText().startsWith(
-            s.full->resultLog().first()));
+        QVERIFY(s.full->findChild<QTextEdit *>(QStringLiteral("txtLog"))
+                    ->toPlainText()
+                    .startsWith(s.full->resultLog().first()));
         // The main window's own confirm is not this window's result.
         s.session->start();
         s.session->confirm();
@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(mirror->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF,
                  QColor(int(s.session->displayColor() & 0xFF), int((s.session->displayColor() >> 8) & 0xFF),
                         int((s.session->displayColor() >> 16) & 0xFF))
-                         .rgb() & 0xFFFFFF);
+                         .rgb()
+                     & 0xFFFFFF);
     }
 
     void fontStepsHaveALowerBound()
@@ -161,7 +162,8 @@ private slots:
         QVERIFY(s.ready());
         if (maximised)
             s.item("mnuAdvancedMode")->trigger();
-        QCOMPARE(s.marks(), QStringList{maximised ? QStringLiteral("mnuAdvancedMode") : QStringLiteral("mnuSimpleMode")});
+        QCOMPARE(s.marks(),
+                 QStringList{maximised ? QStringLiteral("mnuAdvancedMode") : QStringLiteral("mnuSimpleMode")});
         s.item("mnuFullScreenMode")->trigger();
         s.key(Qt::Key_Escape);
         QVERIFY(!s.full->isVisible());
@@ -219,8 +221,8 @@ private slots:
         s.editor->findChild<QPushButton *>(QStringLiteral("cmdSetBox"))->click();
         QWidget *picture = s.editor->findChild<QLabel *>(QStringLiteral("Image1"));
         QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(300, 200));
-        QMouseEvent move(QEvent::MouseMove, QPointF(340, 260), picture->mapToGlobal(QPointF(340, 260)),
-                         Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(340, 260), picture->mapToGlobal(QPointF(340, 260)), Qt::NoButton,
+                         Qt::LeftButton, {});
         QApplication::sendEvent(picture, &move);
         QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(340, 260));
         QCOMPARE(s.editor->box(), QRect(4500, 3000, 600, 900));
@@ -252,8 +254,11 @@ private slots:
         auto *mirror = s.full->findChild<QLabel *>(QStringLiteral("lblDisplay"));
         QCOMPARE(mirror->text(), QStringLiteral("欧阳长名字的候选人"));
         QVERIFY2(QRect(100, 200, 200, 100).contains(mirror->geometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(mirror->x()).arg(mirror->y()).arg(mirror->width()).arg(
-                     mirror->height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(mirror->x())
+                                .arg(mirror->y())
+                                .arg(mirror->width())
+                                .arg(mirror->height())));
 
         // Switched off, the text is centred on the screen again.
         settings.write(Key::IfUseOwnBackground, QStringLiteral("0"));
@@ -306,7 +311,8 @@ private slots:
         QCOMPARE(s.editor->pictureName(), QStringLiteral("舞台.bmp"));
         s.editor->findChild<QPushButton *>(QStringLiteral("cmdChoosePicture"))->click();
         QCOMPARE(s.app.boxes.warnings.size(), 1);
-        QVERIFY(s.app.boxes.warnings.first().startsWith(QStringLiteral("打开图片时出现错误,请与Velmora软件工作室联系")));
+        QVERIFY(
+            s.app.boxes.warnings.first().startsWith(QStringLiteral("打开图片时出现错误,请与Velmora软件工作室联系")));
         QCOMPARE(s.editor->pictureName(), QStringLiteral("舞台.bmp"));
         s.editor->findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
         QCOMPARE(s.settings().read(Key::Background), QStringLiteral("舞台.bmp"));

@@ -33,9 +33,9 @@ private slots:
         QTest::addRow("24-hour time, two-digit fields")
             << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)) << QStringLiteral("2026-12-31.txt")
             << QStringLiteral("  抽到数字  :7") << QStringLiteral("2026/12/31 23:59:59  抽到数字  :7\r\n");
-        QTest::addRow("midnight")
-            << QDateTime(QDate(2026, 10, 2), QTime(0, 0, 0)) << QStringLiteral("2026-10-2.txt")
-            << QStringLiteral("  从 题库 中抽到题目: 3") << QStringLiteral("2026/10/2 0:00:00  从 题库 中抽到题目: 3\r\n");
+        QTest::addRow("midnight") << QDateTime(QDate(2026, 10, 2), QTime(0, 0, 0)) << QStringLiteral("2026-10-2.txt")
+                                  << QStringLiteral("  从 题库 中抽到题目: 3")
+                                  << QStringLiteral("2026/10/2 0:00:00  从 题库 中抽到题目: 3\r\n");
     }
 
     void lineHasFixedDateTimeForm()
@@ -147,8 +147,8 @@ private slots:
         QVERIFY(copy.open(QIODevice::WriteOnly));
         copy.close();
 
-        const QStringList expected{QStringLiteral("2025-12-31"), QStringLiteral("2026-1-2"), QStringLiteral("2026-1-10"),
-                                   QStringLiteral("备份")};
+        const QStringList expected{QStringLiteral("2025-12-31"), QStringLiteral("2026-1-2"),
+                                   QStringLiteral("2026-1-10"), QStringLiteral("备份")};
         QCOMPARE(log.days(), expected);
         QCOMPARE(log.days(), expected);
     }

@@ -21,7 +21,10 @@ struct Harness : TestServices
 {
     Harness() { QDir().mkpath(paths.historyFolder()); }
 
-    QString dayFile(const QString &day) const { return QDir(paths.historyFolder()).filePath(day + QStringLiteral(".txt")); }
+    QString dayFile(const QString &day) const
+    {
+        return QDir(paths.historyFolder()).filePath(day + QStringLiteral(".txt"));
+    }
 
     void logOn(const QDate &date, const QString &text)
     {
@@ -126,8 +129,9 @@ private slots:
         w.showHistory();
 
         choose(box, QStringLiteral("2026-1-5"));
-        QCOMPARE(area->toPlainText(), QStringLiteral("2026/1/5 9:03:07  从 三班.txt 抽到: 张*\n"
-                                                     "2026/1/5 9:03:07  从 题库 中抽到题目: 12\n"));
+        QCOMPARE(area->toPlainText(),
+                 QStringLiteral("2026/1/5 9:03:07  从 三班.txt 抽到: 张*\n"
+                                "2026/1/5 9:03:07  从 题库 中抽到题目: 12\n"));
 
         choose(box, QStringLiteral("2026-1-6"));
         QCOMPARE(area->toPlainText(), QStringLiteral("甲\n乙\n丙\n"));

@@ -201,7 +201,7 @@ void TestImportWindow::readsBothEncodings()
     openImportWindow();
     selectFile(fixture);
     const QStringList expected{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral(" 王五 "),
-                               QStringLiteral("\t"), QStringLiteral("赵六"), QStringLiteral("\u3000")};
+                               QStringLiteral("\t"),   QStringLiteral("赵六"), QStringLiteral("\u3000")};
     QCOMPARE(names(), expected);
 }
 
@@ -240,7 +240,8 @@ void TestImportWindow::mixKeepsTheNames()
 void TestImportWindow::readsWorkbookSheets()
 {
     setMix(QStringLiteral("0"));
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/names.xls"), QDir(library()).filePath(QStringLiteral("班级.xls"))));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/names.xls"),
+                        QDir(library()).filePath(QStringLiteral("班级.xls"))));
     openImportWindow();
     selectFile(QStringLiteral("班级.xls"));
     auto *combo = m_window->findChild<QComboBox *>(QStringLiteral("Combo1"));
@@ -249,7 +250,7 @@ void TestImportWindow::readsWorkbookSheets()
     QCOMPARE(combo->itemText(0), QStringLiteral("一班"));
     QCOMPARE(combo->itemText(1), QStringLiteral("二班"));
     const QStringList first{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"),
-                            QStringLiteral("3.5"), QStringLiteral("王五"), QStringLiteral("张三")};
+                            QStringLiteral("3.5"),  QStringLiteral("王五"),   QStringLiteral("张三")};
     QCOMPARE(names(), first);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblNameCount"))->text(), QStringLiteral("6"));
 
@@ -263,7 +264,8 @@ void TestImportWindow::readsWorkbookSheets()
 
 void TestImportWindow::brokenWorkbookGivesCompositeWarning()
 {
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/corrupt.xls"), QDir(library()).filePath(QStringLiteral("坏.xls"))));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/corrupt.xls"),
+                        QDir(library()).filePath(QStringLiteral("坏.xls"))));
     openImportWindow();
     selectFile(QStringLiteral("坏.xls"));
     QCOMPARE(m_app->boxes.warnings.size(), 1);
@@ -347,7 +349,8 @@ void TestImportWindow::copyInNeverOverwrites()
     QVERIFY(writeBytes(outside.filePath(QStringLiteral("同.txt")), "外面的\r\n"));
     QVERIFY(writeBytes(outside.filePath(QStringLiteral("新.txt")), "新的\r\n"));
     openImportWindow();
-    m_app->dialogs->openAnswers = {outside.filePath(QStringLiteral("同.txt")), outside.filePath(QStringLiteral("新.txt"))};
+    m_app->dialogs->openAnswers = {outside.filePath(QStringLiteral("同.txt")),
+                                   outside.filePath(QStringLiteral("新.txt"))};
     QPushButton *copyIn = findByText<QPushButton>(m_window, QStringLiteral("导入姓名文件"));
     copyIn->click();
     copyIn->click();
@@ -385,7 +388,8 @@ void TestImportWindow::deleteAsksFirst()
 
 void TestImportWindow::workbookIsNotOpenedInTheEditor()
 {
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/names.xls"), QDir(library()).filePath(QStringLiteral("表.xls"))));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/names.xls"),
+                        QDir(library()).filePath(QStringLiteral("表.xls"))));
     const QByteArray before = [&] {
         QFile f(QDir(library()).filePath(QStringLiteral("表.xls")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -97,10 +97,7 @@ private:
     };
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void startsIdleInTheTextKind()
     {
@@ -140,8 +137,9 @@ private slots:
         QCOMPARE(captions(menu(0)->actions()), QStringList({"退出"}));
         QCOMPARE(captions(menu(1)->actions()),
                  QStringList({"开始抽取", "确定抽取", "程序分身", "可验证抽取", "历史记录(&C)"}));
-        QCOMPARE(captions(menu(3)->actions()), QStringList({"锁定候选列表", "系统设置", "悬浮窗设置", "朗读抽取结果", "-",
-                                                            "窗口模式", "滚动框大小", "字体字号", "文字对齐"}));
+        QCOMPARE(captions(menu(3)->actions()),
+                 QStringList({"锁定候选列表", "系统设置", "悬浮窗设置", "朗读抽取结果", "-", "窗口模式", "滚动框大小",
+                              "字体字号", "文字对齐"}));
         QCOMPARE(captions(menu(5)->actions()),
                  QStringList({"当前版本: V5.2.6", "更新程序", "-", "关于本软件", "-", "投诉与建议",
                               "Velmora软件工作室微信公众号", "了解\"Velmora软件工作室\""}));
@@ -290,9 +288,12 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("step 0") << "0" << "步长不能为0";
-        QTest::addRow("step 0.4") << "0.4" << "步长不能为0";
-        QTest::addRow("empty step") << "" << "步长不能为0";
+        QTest::addRow("step 0") << "0"
+                                << "步长不能为0";
+        QTest::addRow("step 0.4") << "0.4"
+                                  << "步长不能为0";
+        QTest::addRow("empty step") << ""
+                                    << "步长不能为0";
     }
 
     void rangeInputs()

@@ -43,7 +43,8 @@ public:
         const QString folder = DataPaths(app.dataDir()).nameFolder();
         QDir().mkpath(folder);
         TextCodec::writeFile(QDir(folder).filePath(QStringLiteral("一班.txt")), QStringLiteral("张三\r\n李四\r\n"));
-        TextCodec::writeFile(QDir(folder).filePath(QStringLiteral("二班.txt")), QStringLiteral("王五\r\n赵六\r\n孙七\r\n"));
+        TextCodec::writeFile(QDir(folder).filePath(QStringLiteral("二班.txt")),
+                             QStringLiteral("王五\r\n赵六\r\n孙七\r\n"));
     }
 
     bool ready() const { return started && form && session; }
@@ -193,8 +194,8 @@ private slots:
 
         p.click("Command14");
         // The run owns the draw: nothing the operator could press disturbs it.
-        for (const char *name : {"Command14", "cmdGetRandomLine", "Command2", "Command13", "Option15", "optText",
-                                 "optNumber", "G3"})
+        for (const char *name :
+             {"Command14", "cmdGetRandomLine", "Command2", "Command13", "Option15", "optText", "optNumber", "G3"})
             QVERIFY2(!p.child<QWidget>(name)->isEnabled(), name);
         p.app.clock.value = ended;
         QTRY_VERIFY_WITH_TIMEOUT(p.child<QPushButton>("Command14")->isEnabled(), 10000);

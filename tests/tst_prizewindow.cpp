@@ -108,7 +108,8 @@ private slots:
         QVERIFY(h.child<QComboBox>("Combo1")->isEditable());
         QVERIFY(findByText<QPushButton>(&w, QStringLiteral("开始"))->isEnabled());
         QVERIFY(!findByText<QPushButton>(&w, QStringLiteral("结束"))->isEnabled());
-        for (const char *caption : {"导入文件(*.txt)", "重新加载文件", "编辑文件", "新建文件", "删除文件", "奖品滚动速度设置"})
+        for (const char *caption :
+             {"导入文件(*.txt)", "重新加载文件", "编辑文件", "新建文件", "删除文件", "奖品滚动速度设置"})
             QVERIFY2(findByText<QPushButton>(&w, QString::fromUtf8(caption)), caption);
         for (const char *caption : {"退出", "程序分身", "全屏模式(&F)", "投诉与建议(&A)"})
             QVERIFY2(findAction(&w, QString::fromUtf8(caption)), caption);
@@ -121,7 +122,7 @@ private slots:
         const QList<QWidget *> widgets = w.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
             const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
-                                 || qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QSlider *>(widget);
+                || qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QSlider *>(widget);
             // Qt's own parts (the menu bar's overflow button, a drop-down's popup list) aside.
             bool ownPart = widget->objectName().startsWith(u"qt_");
             for (QWidget *up = widget->parentWidget(); up && !ownPart; up = up->parentWidget())
@@ -156,15 +157,22 @@ private slots:
         QTest::addRow("photo") << QStringLiteral("电视机.jpg") << QStringLiteral("电视机") << true;
         // No extension is tried, even with 电视机.jpg beside it.
         QTest::addRow("no extension") << QStringLiteral("电视机") << QStringLiteral("电视机") << false;
-        QTest::addRow("dots") << "a.b.c" << "a" << false;
-        QTest::addRow("blank line") << "" << "" << false;
-        QTest::addRow("not a picture") << "broken.jpg" << "broken" << false;
+        QTest::addRow("dots") << "a.b.c"
+                              << "a" << false;
+        QTest::addRow("blank line") << ""
+                                    << "" << false;
+        QTest::addRow("not a picture") << "broken.jpg"
+                                       << "broken" << false;
         // Entries that lead out of the folder or to something that is no regular file are
         // missing photos, and looking them up never blocks.
-        QTest::addRow("dot-dot") << "../../etc/passwd" << "" << false;
-        QTest::addRow("absolute path") << "@absolute" << "" << false;
-        QTest::addRow("link out") << "out.jpg" << "out" << false;
-        QTest::addRow("pipe") << "pipe.jpg" << "pipe" << false;
+        QTest::addRow("dot-dot") << "../../etc/passwd"
+                                 << "" << false;
+        QTest::addRow("absolute path") << "@absolute"
+                                       << "" << false;
+        QTest::addRow("link out") << "out.jpg"
+                                  << "out" << false;
+        QTest::addRow("pipe") << "pipe.jpg"
+                              << "pipe" << false;
     }
     void shownPrize()
     {
@@ -280,7 +288,8 @@ private slots:
         QCOMPARE(field->count(), 1);
         // Choosing the name in the list loads the file, blank line and all.
         emit field->activated(0);
-        QCOMPARE(h.draw->prizes().entries(), (QStringList{QStringLiteral("电视机.jpg"), QString(), QStringLiteral("冰箱")}));
+        QCOMPARE(h.draw->prizes().entries(),
+                 (QStringList{QStringLiteral("电视机.jpg"), QString(), QStringLiteral("冰箱")}));
         QCOMPARE(h.draw->fileName(), QStringLiteral("奖品.txt"));
 
         touch(h.prize(QStringLiteral("奖品.txt")), "a\r\n");
@@ -369,8 +378,7 @@ private slots:
         QCOMPARE(h.draw->prizes().entries(), QStringList{QStringLiteral("冰箱")});
         findByText<QPushButton>(&w, QStringLiteral("删除文件"))->click();
         const QString question = QStringLiteral("你确定要删除")
-                                 + QDir::toNativeSeparators(h.prize(QStringLiteral("礼品.txt")))
-                                 + QStringLiteral("吗？");
+            + QDir::toNativeSeparators(h.prize(QStringLiteral("礼品.txt"))) + QStringLiteral("吗？");
         QCOMPARE(h.boxes.questions, QStringList{question});
         QVERIFY(QFile::exists(h.prize(QStringLiteral("礼品.txt"))));
         findByText<QPushButton>(&w, QStringLiteral("删除文件"))->click();
@@ -513,8 +521,8 @@ private slots:
         QCOMPARE(cache.decodes(), 6);
         // A photo replaced on disk is decoded afresh.
         writePhoto(dir.filePath("5.jpg"), QSize(800, 600));
-        QFile(dir.filePath("5.jpg")).setFileTime(QDateTime::currentDateTime().addSecs(60),
-                                                  QFileDevice::FileModificationTime);
+        QFile(dir.filePath("5.jpg"))
+            .setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
         QVERIFY(!cache.pixmap(dir.filePath("5.jpg"), shown).isNull());
         QCOMPARE(cache.decodes(), 7);
         // A file that is no picture is remembered as such, cheaply.

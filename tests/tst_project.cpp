@@ -45,7 +45,10 @@ struct Session
         return app.window(QStringLiteral("form11"));
     }
     template<typename T>
-    T *control(const char *name) { return projectWindow()->findChild<T *>(QString::fromUtf8(name)); }
+    T *control(const char *name)
+    {
+        return projectWindow()->findChild<T *>(QString::fromUtf8(name));
+    }
     void click(const char *name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
     QStringList candidates() const { return session->pool().candidates().entries(); }
     QStringList shields() const { return session->pool().shields().entries(); }
@@ -144,14 +147,16 @@ private slots:
         const QStringList shields = s.shields();
         QCOMPARE(candidates.size(), 3);
         QCOMPARE(shields.size(), 2);
-        const QList<Award> awards{{QStringLiteral("一等奖"), QStringLiteral("1")}, {QStringLiteral("二等奖"), QStringLiteral("05")}};
+        const QList<Award> awards{{QStringLiteral("一等奖"), QStringLiteral("1")},
+                                  {QStringLiteral("二等奖"), QStringLiteral("05")}};
         s.frame->setAwardRows(awards);
         s.control<QLineEdit>("Text1")->setText(QStringLiteral("年会"));
 
         const QString path = s.path(QStringLiteral("年会.vmprj"));
         s.app.dialogs->saveAnswers << path;
         s.click("Command2");
-        QCOMPARE(s.app.boxes.informations, QStringList{QStringLiteral("生成工程文件成功(") + path + QStringLiteral(")!")});
+        QCOMPARE(s.app.boxes.informations,
+                 QStringList{QStringLiteral("生成工程文件成功(") + path + QStringLiteral(")!")});
 
         // Everything changed before the load; the load replaces rather than merges.
         s.session->receiveNames({"x", "y"}, QStringLiteral("二班.txt"));
@@ -367,8 +372,8 @@ private slots:
         QCOMPARE(ProjectFile::load(path).data.main.speed, std::optional<int>(200));
 
         // A position the slider cannot take: the warning, and the slider stays.
-        QVERIFY(TextCodec::writeFile(path, TextCodec::readFile(path).text.replace(QStringLiteral("speed=200"),
-                                                                                  QStringLiteral("speed=300"))));
+        QVERIFY(TextCodec::writeFile(
+            path, TextCodec::readFile(path).text.replace(QStringLiteral("speed=200"), QStringLiteral("speed=300"))));
         QVERIFY(s.io->loadPRJ(path));
         QCOMPARE(s.app.boxes.warnings, QStringList{Project::loadWarning(Project::InvalidValue)});
         QCOMPARE(slider->value(), 200);

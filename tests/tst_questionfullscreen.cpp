@@ -203,8 +203,10 @@ void TestQuestionFullScreen::unusableTimeLimitsRunNoCountdown_data()
     QTest::addRow("empty") << "" << QuestionFullScreenWindow::noLimitText() << false;
     QTest::addRow("no number") << "不限" << QuestionFullScreenWindow::noLimitText() << false;
     QTest::addRow("negative") << "-5" << QuestionFullScreenWindow::noLimitText() << false;
-    QTest::addRow("fraction rounds up") << "2.5" << "3" << true;
-    QTest::addRow("with unit") << "30秒" << "30" << true;
+    QTest::addRow("fraction rounds up") << "2.5"
+                                        << "3" << true;
+    QTest::addRow("with unit") << "30秒"
+                               << "30" << true;
 }
 
 void TestQuestionFullScreen::unusableTimeLimitsRunNoCountdown()

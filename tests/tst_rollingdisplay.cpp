@@ -68,10 +68,7 @@ private:
     };
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void theFixedResultIsTheEntryLastShown()
     {

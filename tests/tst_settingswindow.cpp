@@ -257,9 +257,11 @@ void TestSettingsWindow::colourActsAtOnce()
     auto *button = window->findChild<QPushButton *>(QStringLiteral("WorkingColorButton"));
     QVERIFY(button);
     button->click(); // cancelled: nothing changes
-    QVERIFY(!window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    QVERIFY(
+        !window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
     button->click();
-    QVERIFY(window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    QVERIFY(
+        window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
     window->close();
     QCOMPARE(settings().read(kSystem, QStringLiteral("WorkingC")), savedRolling);
 

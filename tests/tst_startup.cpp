@@ -2,10 +2,9 @@
 
 #include "AppContext.h"
 #include "DrawAppearance.h"
-#include "IniFile.h"
 #include "DrawTunes.h"
+#include "IniFile.h"
 #include "MainWindow.h"
-#include "TunePlayer.h"
 #include "TextCodec.h"
 #include "TunePlayer.h"
 
@@ -94,10 +93,10 @@ private slots:
         QVERIFY(form8->isVisible());
         QVERIFY(app.start());
 
-        QCOMPARE(captions, (QStringList{"软件初始化(正在写入注册表)", "软件初始化(正在检查文件关联)",
-                                        "软件初始化(配置文件丢失,正在恢复)", "软件初始化(正在检查文件夹)",
-                                        "软件初始化(正在读取用户设置)", "软件初始化(正在设置锁定信息)",
-                                        "软件初始化完成"}));
+        QCOMPARE(captions,
+                 (QStringList{"软件初始化(正在写入注册表)", "软件初始化(正在检查文件关联)",
+                              "软件初始化(配置文件丢失,正在恢复)", "软件初始化(正在检查文件夹)",
+                              "软件初始化(正在读取用户设置)", "软件初始化(正在设置锁定信息)", "软件初始化完成"}));
         QCOMPARE(progress, (QList<int>{12, 24, 36, 48, 60, 72, 84, 100}));
         QVERIFY(!form8->isVisible());
         QVERIFY(app.window(QStringLiteral("Form1"))->isVisible());
@@ -146,10 +145,10 @@ private slots:
         app.fileAssociation->failWith = QStringLiteral("拒绝访问。");
         QVERIFY(app.start());
         QCOMPARE(app.boxes.warnings.size(), 2);
-        QCOMPARE(app.boxes.warnings.at(0), QStringList({kErrorHead, QString(),
-                                                        "错误位置:FileAssociation.recordProgramLocation",
-                                                        "错误代码:70", "错误描述:拒绝访问。"})
-                                               .join(QStringLiteral("\r\n")));
+        QCOMPARE(app.boxes.warnings.at(0),
+                 QStringList({kErrorHead, QString(), "错误位置:FileAssociation.recordProgramLocation", "错误代码:70",
+                              "错误描述:拒绝访问。"})
+                     .join(QStringLiteral("\r\n")));
         QVERIFY(app.boxes.warnings.at(1).contains(QStringLiteral("registerProjectType")));
         QCOMPARE(app.boxes.titles.first(), QStringLiteral("Velmora随机抽取器 5.2.6"));
         auto *form8 = app.window(QStringLiteral("Form8"));
@@ -244,7 +243,8 @@ private slots:
             QVERIFY(TextCodec::writeFile(working, QStringLiteral("x")));
         if (stopExists)
             QVERIFY(TextCodec::writeFile(stop, QStringLiteral("x")));
-        writeSettings(dir.path(), settingsWith(QStringLiteral("Music=True\r\nWorking=%1\r\nStop=%2\r\n").arg(working, stop)));
+        writeSettings(dir.path(),
+                      settingsWith(QStringLiteral("Music=True\r\nWorking=%1\r\nStop=%2\r\n").arg(working, stop)));
 
         TestApp app(dir.path());
         QVERIFY(app.start());

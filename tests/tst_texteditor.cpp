@@ -162,8 +162,7 @@ void TestTextEditor::savingKeepsEveryCharacterOfAName()
     type(editor, QStringLiteral("李四"));
     triggerSave(editor);
     QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存文件成功!")});
-    QCOMPARE(NameFile::readText(path).names,
-             (QStringList{odd, QStringLiteral("\u00A0"), QStringLiteral("李四")}));
+    QCOMPARE(NameFile::readText(path).names, (QStringList{odd, QStringLiteral("\u00A0"), QStringLiteral("李四")}));
 }
 
 void TestTextEditor::untouchedTextAsksNothing()
@@ -235,7 +234,8 @@ void TestTextEditor::closeQuestion()
     QCOMPARE(editor->isVisible(), staysOpen);
     QCOMPARE(QDir(library()).entryList(QDir::Files).size(), filesWritten);
     if (staysOpen) {
-        QCOMPARE(editor->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->toPlainText(), QStringLiteral("要保存的"));
+        QCOMPARE(editor->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->toPlainText(),
+                 QStringLiteral("要保存的"));
     }
 }
 

@@ -18,9 +18,12 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("cancel");
-        QTest::addRow("default") << QByteArray() << "确定" << "取消";
-        QTest::addRow("Chinese") << QByteArray("[System]\r\nLanguage=Chinese\r\n") << "确定" << "取消";
-        QTest::addRow("English") << QByteArray("[System]\r\nLanguage=English\r\n") << "OK" << "Cancel";
+        QTest::addRow("default") << QByteArray() << "确定"
+                                 << "取消";
+        QTest::addRow("Chinese") << QByteArray("[System]\r\nLanguage=Chinese\r\n") << "确定"
+                                 << "取消";
+        QTest::addRow("English") << QByteArray("[System]\r\nLanguage=English\r\n") << "OK"
+                                 << "Cancel";
     }
     void standardButtons()
     {

@@ -33,7 +33,8 @@ AbsenteeWindow::AbsenteeWindow(QWidget *parent)
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("cmdAbsenteeCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] { emit confirmed(m_password->text(), m_reason->text().trimmed()); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { emit confirmed(m_password->text(), m_reason->text().trimmed()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 
     auto *buttons = new QHBoxLayout;

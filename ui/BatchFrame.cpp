@@ -259,11 +259,11 @@ void BatchFrame::buildControls()
         return button;
     };
     m_copyResults = makeToolButton(QStringLiteral("Clean"), QStringLiteral("复制结果到剪贴板"),
-                             QStyle::SP_FileDialogDetailedView, QStringLiteral("edit-copy"));
+                                   QStyle::SP_FileDialogDetailedView, QStringLiteral("edit-copy"));
     m_saveResults = makeToolButton(QStringLiteral("Save"), QStringLiteral("保存抽取结果"), QStyle::SP_DialogSaveButton,
-                            QStringLiteral("document-save"));
+                                   QStringLiteral("document-save"));
     m_printResults = makeToolButton(QStringLiteral("print"), QStringLiteral("打印抽取结果"), QStyle::SP_FileIcon,
-                             QStringLiteral("document-print"));
+                                    QStringLiteral("document-print"));
     switchRow->addWidget(m_saveResults);
     switchRow->addWidget(m_copyResults);
     switchRow->addWidget(m_printResults);
@@ -308,8 +308,8 @@ void BatchFrame::buildControls()
     m_intervalLabel = new QLabel(QStringLiteral("时间间隔："), m_intervalBox);
     intervalRow->addWidget(m_intervalLabel);
     m_intervals = new QButtonGroup(this);
-    const QStringList captions{QStringLiteral("瞬间"), QStringLiteral("1秒"), QStringLiteral("3秒"), QStringLiteral("4秒"),
-                               QStringLiteral("5秒")};
+    const QStringList captions{QStringLiteral("瞬间"), QStringLiteral("1秒"), QStringLiteral("3秒"),
+                               QStringLiteral("4秒"), QStringLiteral("5秒")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *option = new QRadioButton(captions.at(i), m_intervalBox);
         option->setObjectName(QStringLiteral("Option%1").arg(5 + i));
@@ -459,9 +459,9 @@ void BatchFrame::showFunction(Function function)
                             static_cast<QWidget *>(m_startBatch), m_intervalBox, static_cast<QWidget *>(m_batchResult)})
         widget->setVisible(batch);
     for (QWidget *widget :
-         {static_cast<QWidget *>(m_rollLabel), static_cast<QWidget *>(m_rollingTime), static_cast<QWidget *>(m_secondsLabel),
-          static_cast<QWidget *>(m_winningButton), static_cast<QWidget *>(m_winningResult), static_cast<QWidget *>(m_awardGrid),
-          m_awardInputs})
+         {static_cast<QWidget *>(m_rollLabel), static_cast<QWidget *>(m_rollingTime),
+          static_cast<QWidget *>(m_secondsLabel), static_cast<QWidget *>(m_winningButton),
+          static_cast<QWidget *>(m_winningResult), static_cast<QWidget *>(m_awardGrid), m_awardInputs})
         widget->setVisible(!batch);
 }
 
@@ -491,7 +491,7 @@ void BatchFrame::updateControls()
     m_startBatch->setEnabled(m_batchStartAllowed && !batchRunning && state == WinningListRun::State::Idle);
     m_winningButton->setEnabled(!batchRunning && state != WinningListRun::State::Automatic);
     m_winningButton->setText(state == WinningListRun::State::Manual ? QStringLiteral("停止抽取中奖名单")
-                                                                 : QStringLiteral("开始抽取中奖名单"));
+                                                                    : QStringLiteral("开始抽取中奖名单"));
     const bool choosing = state == WinningListRun::State::Choosing;
     m_content->setEnabled(!choosing);
     m_modeChoice->setVisible(choosing);
@@ -601,7 +601,7 @@ void BatchFrame::saveResult(bool asDoc)
     // named to the operator.
     if (path != chosen && QFileInfo::exists(path)
         && !m_context.messages.question(QStringLiteral("文件 ") + QDir::toNativeSeparators(path)
-                                       + QStringLiteral(" 已存在,要替换它吗?")))
+                                        + QStringLiteral(" 已存在,要替换它吗?")))
         return;
     QString error;
     if (!ResultExport::save(path, exportText(), &error))

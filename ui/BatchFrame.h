@@ -26,7 +26,7 @@ class QToolButton;
 // Step times of the runs. The defaults are the program's; tests shorten them.
 struct BatchTimings
 {
-    int stepDelay = 10;                                    // `piliang`
+    int stepDelay = 10; // `piliang`
     std::array<int, 5> stepTimes{25, 1000, 3000, 4000, 5000}; // `sj` for "瞬间", "1秒" … "5秒"
     int winnerPause = WinningListRun::DefaultPause;
 };
@@ -38,7 +38,11 @@ class BatchFrame : public QGroupBox
     Q_OBJECT
 
 public:
-    enum class Function { Batch, WinningList };
+    enum class Function
+    {
+        Batch,
+        WinningList
+    };
 
     BatchFrame(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
     ~BatchFrame() override;
@@ -82,9 +86,9 @@ public:
     // are not kept.
     struct ProjectState
     {
-        QString count;         // "抽取个数："
-        QString rollingTime;   // "姓名滚动时间:"
-        QString drawnCounter;  // `Text3`; empty counts as 0
+        QString count; // "抽取个数："
+        QString rollingTime; // "姓名滚动时间:"
+        QString drawnCounter; // `Text3`; empty counts as 0
         std::optional<int> interval; // 0 to 4; none selects nothing
         std::optional<Function> function;
         QString batchText;

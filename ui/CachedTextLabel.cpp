@@ -6,8 +6,7 @@
 
 CachedTextLabel::CachedTextLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
-{
-}
+{ }
 
 int CachedTextLabel::cachedPixmaps() const
 {
@@ -21,8 +20,8 @@ bool CachedTextLabel::paintsPlainText() const
 {
     // Only the plain single-line case QLabel draws with one drawItemText call is taken over.
     return !text().isEmpty() && !wordWrap() && textFormat() != Qt::RichText
-           && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) && !buddy() && indent() <= 0
-           && textInteractionFlags() == Qt::LinksAccessibleByMouse;
+        && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) && !buddy() && indent() <= 0
+        && textInteractionFlags() == Qt::LinksAccessibleByMouse;
 }
 
 void CachedTextLabel::paintEvent(QPaintEvent *event)
@@ -38,10 +37,9 @@ void CachedTextLabel::paintEvent(QPaintEvent *event)
     const QColor colour = palette().color(group, foregroundRole());
     const qreal dpr = devicePixelRatioF();
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    const QString key = text() + QChar(0) + font().key() + QChar(0)
-                        + QString::number(colour.rgba()) + u',' + QString::number(contents.width()) + u','
-                        + QString::number(contents.height()) + u',' + QString::number(dpr) + u','
-                        + QString::number(int(align));
+    const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(colour.rgba()) + u','
+        + QString::number(contents.width()) + u',' + QString::number(contents.height()) + u',' + QString::number(dpr)
+        + u',' + QString::number(int(align));
 
     auto found = m_recent.begin();
     while (found != m_recent.end() && found->key != key)

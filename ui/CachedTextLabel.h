@@ -29,7 +29,7 @@ private:
     {
         QString key;
         QPixmap painted; // null until the text was seen a second time
-        QPoint offset;   // where the pixmap goes inside the contents rectangle
+        QPoint offset; // where the pixmap goes inside the contents rectangle
     };
 
     bool paintsPlainText() const;

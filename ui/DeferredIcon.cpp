@@ -13,8 +13,7 @@ public:
         : m_themeName(themeName)
         , m_fallback(fallback)
         , m_style(const_cast<QStyle *>(style))
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {

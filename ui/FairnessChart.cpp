@@ -1,7 +1,7 @@
 #include "FairnessChart.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +41,8 @@ void FairnessChart::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::Text));
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.bottomLeft(), area.topLeft());
-    painter.drawText(QRect(0, yOf(double(highest)) - labelHeight / 2, 36, labelHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(highest));
+    painter.drawText(QRect(0, yOf(double(highest)) - labelHeight / 2, 36, labelHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(highest));
     painter.drawText(QRect(0, area.bottom() - labelHeight / 2, 36, labelHeight), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("0"));
 
@@ -67,6 +67,7 @@ void FairnessChart::paintEvent(QPaintEvent *)
     painter.setPen(expectedPen);
     const int y = yOf(m_expected);
     painter.drawLine(area.left(), y, area.right(), y);
-    painter.drawText(QRect(area.left() + 4, y - labelHeight, area.width() - 8, labelHeight), Qt::AlignRight | Qt::AlignBottom,
+    painter.drawText(QRect(area.left() + 4, y - labelHeight, area.width() - 8, labelHeight),
+                     Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("期望 %1").arg(QString::number(m_expected, 'f', 1)));
 }

@@ -196,8 +196,8 @@ void FairnessWindow::exportCsv()
         m_context.messages.warning(QStringLiteral("所选时间内没有抽取记录,没有可导出的内容"));
         return;
     }
-    const QString path = m_context.platform.dialogs->saveFile(this, QStringLiteral("导出CSV"), m_context.paths.dataDir(),
-                                                              QStringLiteral("CSV文件 (*.csv)"));
+    const QString path = m_context.platform.dialogs->saveFile(
+        this, QStringLiteral("导出CSV"), m_context.paths.dataDir(), QStringLiteral("CSV文件 (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;

@@ -15,8 +15,8 @@ FileInformation::FileInformation(QWidget *group, QGridLayout *grid, Order order)
     m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), group);
     m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), group);
     const QList<ValueLabel *> shown = order == Order::FormatFirst
-                                          ? QList<ValueLabel *>{m_fileName, m_fileType, m_modified, m_count}
-                                          : QList<ValueLabel *>{m_fileName, m_modified, m_fileType, m_count};
+        ? QList<ValueLabel *>{m_fileName, m_fileType, m_modified, m_count}
+        : QList<ValueLabel *>{m_fileName, m_modified, m_fileType, m_count};
     int row = 0;
     for (ValueLabel *value : shown) {
         grid->addWidget(new QLabel(value->caption(), group), row, 0);

@@ -13,7 +13,11 @@ class ValueLabel;
 class FileInformation
 {
 public:
-    enum class Order { FormatFirst, DateFirst };
+    enum class Order
+    {
+        FormatFirst,
+        DateFirst
+    };
 
     // Fills the first rows() rows of `grid`; the labels belong to `group`.
     FileInformation(QWidget *group, QGridLayout *grid, Order order = Order::FormatFirst);

@@ -24,9 +24,9 @@ public:
     void setRollInterval(int milliseconds);
 
 signals:
-    void settingsRequested();     // "悬浮窗设置"
+    void settingsRequested(); // "悬浮窗设置"
     void instructionsRequested(); // "操作说明"
-    void exitRequested();         // "退出悬浮框模式" (`exitout1`)
+    void exitRequested(); // "退出悬浮框模式" (`exitout1`)
     // The prize window's roll interval, in milliseconds.
     void rollIntervalChanged(int milliseconds);
 

@@ -56,14 +56,20 @@ FloatingSettingsWindow::FloatingSettingsWindow(AppContext &context, FloatingWind
         return edit;
     };
     m_fontSize = box(0, QStringLiteral("txtFontSize"), QStringLiteral("字号设置:"));
-    auto *fontUp = addButton(this, grid, 0, 2, QStringLiteral("cmdFontUp"), QStringLiteral("+3"), QStringLiteral("字号+3"));
-    auto *fontDown = addButton(this, grid, 0, 3, QStringLiteral("cmdFontDown"), QStringLiteral("-3"), QStringLiteral("字号-3"));
+    auto *fontUp =
+        addButton(this, grid, 0, 2, QStringLiteral("cmdFontUp"), QStringLiteral("+3"), QStringLiteral("字号+3"));
+    auto *fontDown =
+        addButton(this, grid, 0, 3, QStringLiteral("cmdFontDown"), QStringLiteral("-3"), QStringLiteral("字号-3"));
     m_height = box(1, QStringLiteral("txtHeight"), QStringLiteral("悬浮窗高度:"));
-    auto *heightUp = addButton(this, grid, 1, 2, QStringLiteral("cmdHeightUp"), QStringLiteral("+100"), QStringLiteral("高度+100"));
-    auto *heightDown = addButton(this, grid, 1, 3, QStringLiteral("cmdHeightDown"), QStringLiteral("-100"), QStringLiteral("高度-100"));
+    auto *heightUp =
+        addButton(this, grid, 1, 2, QStringLiteral("cmdHeightUp"), QStringLiteral("+100"), QStringLiteral("高度+100"));
+    auto *heightDown = addButton(this, grid, 1, 3, QStringLiteral("cmdHeightDown"), QStringLiteral("-100"),
+                                 QStringLiteral("高度-100"));
     m_width = box(2, QStringLiteral("txtWidth"), QStringLiteral("悬浮窗宽度:"));
-    auto *widthUp = addButton(this, grid, 2, 2, QStringLiteral("cmdWidthUp"), QStringLiteral("+100"), QStringLiteral("宽度+100"));
-    auto *widthDown = addButton(this, grid, 2, 3, QStringLiteral("cmdWidthDown"), QStringLiteral("-100"), QStringLiteral("宽度-100"));
+    auto *widthUp =
+        addButton(this, grid, 2, 2, QStringLiteral("cmdWidthUp"), QStringLiteral("+100"), QStringLiteral("宽度+100"));
+    auto *widthDown =
+        addButton(this, grid, 2, 3, QStringLiteral("cmdWidthDown"), QStringLiteral("-100"), QStringLiteral("宽度-100"));
 
     const auto swatch = [&](int row, const QString &name, const QString &caption) {
         auto *label = new QLabel(caption, this);
@@ -157,14 +163,17 @@ void FloatingSettingsWindow::applyStored()
         const std::optional<double> value = SettingValue::toNumber(settings.read(key));
         return value && *value >= 1 && *value <= 1000000 ? int(*value) : design;
     };
-    const auto colour = [&](Key key, qint32 design) { return SettingValue::toInt(settings.read(key)).value_or(design); };
+    const auto colour = [&](Key key, qint32 design) {
+        return SettingValue::toInt(settings.read(key)).value_or(design);
+    };
 
     const int fontSize = positive(Key::FloatFontsize, SettingsSchema::kFloatFontsize);
     const int height = positive(Key::FloatHeight, SettingsSchema::kFloatHeight);
     const int width = positive(Key::FloatWidth, SettingsSchema::kFloatWidth);
     m_backColor = colour(Key::FloatBackColor, SettingsSchema::kFloatBackColor);
     m_fontColor = colour(Key::FloatFontColor, SettingsSchema::kButtonTextColor);
-    const int opacity = qBound(50, SettingValue::toInt(settings.read(Key::FloatOpacity)).value_or(FloatingWindow::DesignOpacity), 255);
+    const int opacity =
+        qBound(50, SettingValue::toInt(settings.read(Key::FloatOpacity)).value_or(FloatingWindow::DesignOpacity), 255);
 
     m_loading = true;
     m_fontSize->setText(QString::number(fontSize));
@@ -205,8 +214,8 @@ bool FloatingSettingsWindow::saveset()
 
 void FloatingSettingsWindow::chooseBackColor()
 {
-    const std::optional<quint32> chosen = m_context.platform.dialogs->chooseColor(
-        this, BgrColor::fromColor(resolveColor(m_backColor, palette())));
+    const std::optional<quint32> chosen =
+        m_context.platform.dialogs->chooseColor(this, BgrColor::fromColor(resolveColor(m_backColor, palette())));
     if (!chosen)
         return;
     m_backColor = qint32(*chosen & 0xFFFFFF);
@@ -217,8 +226,8 @@ void FloatingSettingsWindow::chooseBackColor()
 
 void FloatingSettingsWindow::chooseFontColor()
 {
-    const std::optional<quint32> chosen = m_context.platform.dialogs->chooseColor(
-        this, BgrColor::fromColor(resolveColor(m_fontColor, palette())));
+    const std::optional<quint32> chosen =
+        m_context.platform.dialogs->chooseColor(this, BgrColor::fromColor(resolveColor(m_fontColor, palette())));
     if (!chosen)
         return;
     m_fontColor = qint32(*chosen & 0xFFFFFF);

@@ -164,8 +164,7 @@ void FullScreenEditor::choosePicture()
     const QString target = QDir(folder).filePath(name);
     // The pictures folder is not among the working folders; it is made on first use. A picture
     // of the same name already there stays as it is.
-    if (!QDir().mkpath(folder)
-        || (!QFileInfo::exists(target) && !QFile::copy(chosen, target))) {
+    if (!QDir().mkpath(folder) || (!QFileInfo::exists(target) && !QFile::copy(chosen, target))) {
         m_context.messages.warning(MessageMeans::errorReport(QString::fromUtf16(kPictureError), chosen, 75,
                                                              QStringLiteral("路径/文件访问错误")));
         return;
@@ -193,12 +192,11 @@ void FullScreenEditor::save()
     };
     const auto number = [](int twips) { return QString::number(float(twips)); };
     QString error;
-    if (!m_context.settings.writeAll({entry(Key::BackgroundLX, number(m_box.left())),
-                                      entry(Key::BackgroundLY, number(m_box.top())),
-                                      entry(Key::BackgroundX, number(m_box.width())),
-                                      entry(Key::BackgroundY, number(m_box.height())),
-                                      entry(Key::Background, m_pictureName)},
-                                     &error)) {
+    if (!m_context.settings.writeAll(
+            {entry(Key::BackgroundLX, number(m_box.left())), entry(Key::BackgroundLY, number(m_box.top())),
+             entry(Key::BackgroundX, number(m_box.width())), entry(Key::BackgroundY, number(m_box.height())),
+             entry(Key::Background, m_pictureName)},
+            &error)) {
         m_context.messages.warning(QStringLiteral("保存设置时出现错误:") + error);
         return;
     }
@@ -213,9 +211,7 @@ void FullScreenEditor::cancel()
 bool FullScreenEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_picture) {
-        const auto twips = [](const QMouseEvent *e) {
-            return e->position().toPoint() * TwipsPerPixel;
-        };
+        const auto twips = [](const QMouseEvent *e) { return e->position().toPoint() * TwipsPerPixel; };
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);

@@ -29,7 +29,7 @@ constexpr int kHintGap = 200 / kTwipsPerPixel;
 constexpr int kCountGap = 270 / kTwipsPerPixel;
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QFont &font, const QColor &color,
-             bool rolling = false)
+              bool rolling = false)
 {
     // The rolling text changes every frame: its label repaints repeated texts from a cache.
     QLabel *l = rolling ? new CachedTextLabel(text, parent) : new QLabel(text, parent);
@@ -91,9 +91,10 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
                       typeface(QStringLiteral("宋体"), m_pointSize), QColor(255, 0, 0), true);
     m_display->setAccessibleName(QStringLiteral("抽取结果"));
     m_display->setAlignment(Qt::AlignCenter);
-    m_hint = label(this, QStringLiteral("lblHint"),
-                   QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl键+L键-增加滚动框字号  Ctrl键+M键-减小滚动框字号"),
-                   typeface(QStringLiteral("华文新魏"), 15, true), blue);
+    m_hint = label(
+        this, QStringLiteral("lblHint"),
+        QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl键+L键-增加滚动框字号  Ctrl键+M键-减小滚动框字号"),
+        typeface(QStringLiteral("华文新魏"), 15, true), blue);
     m_count = label(this, QStringLiteral("lblCount"), QStringLiteral("候选人数:0人"),
                     typeface(QStringLiteral("华文新魏"), 21.75, true), blue);
 

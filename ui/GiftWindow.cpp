@@ -28,7 +28,7 @@ constexpr double kDesignCentreX = 720;
 constexpr double kDesignCentreY = 450;
 constexpr QRectF kDesignEggs[3] = {{224, 288, 209, 265}, {600, 288, 209, 265}, {984, 280, 209, 265}};
 constexpr QSizeF kDesignPicture{313, 311};
-constexpr double kNameGap = 17;         // 255 twips below the picture
+constexpr double kNameGap = 17; // 255 twips below the picture
 constexpr double kTipMargin = 200 / 15.; // 200 twips above the screen's bottom
 
 const QStringList kSongti{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
@@ -123,15 +123,15 @@ bool isOwnKey(const QKeyEvent *event)
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     return key == Qt::Key_Escape || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter
-           || (ctrl && (key == Qt::Key_L || key == Qt::Key_M || key == Qt::Key_C));
+        || (ctrl && (key == Qt::Key_L || key == Qt::Key_M || key == Qt::Key_C));
 }
 } // namespace
 
 GiftLayout GiftLayout::forScreen(const QSize &screen)
 {
     GiftLayout layout;
-    const double scale = std::max(0.0, std::min(screen.width() / double(designSize.width()),
-                                                 screen.height() / double(designSize.height())));
+    const double scale = std::max(
+        0.0, std::min(screen.width() / double(designSize.width()), screen.height() / double(designSize.height())));
     layout.scale = scale;
     const double centreX = screen.width() / 2.0;
     const double centreY = screen.height() / 2.0;
@@ -142,8 +142,8 @@ GiftLayout GiftLayout::forScreen(const QSize &screen)
                                qRound(egg.height() * scale));
     }
     const QSize picture(qRound(kDesignPicture.width() * scale), qRound(kDesignPicture.height() * scale));
-    layout.picture = QRect(QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2),
-                           picture);
+    layout.picture =
+        QRect(QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2), picture);
     layout.nameTop = layout.picture.y() + layout.picture.height() + qRound(kNameGap * scale);
     layout.tipBottom = screen.height() - qRound(kTipMargin * scale);
     return layout;

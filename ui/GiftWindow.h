@@ -28,7 +28,7 @@ struct GiftLayout
     double scale = 1.0;
     std::array<QRect, 3> eggs;
     QRect picture;
-    int nameTop = 0;   // the name label's top, just below the picture
+    int nameTop = 0; // the name label's top, just below the picture
     int tipBottom = 0; // the tip line's bottom, just above the screen's bottom
 
     static GiftLayout forScreen(const QSize &screen);

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "DataPaths.h"
+#include "FileInformation.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
 #include "NameLibrary.h"
@@ -9,7 +10,6 @@
 #include "NamedComboBox.h"
 #include "Platform.h"
 #include "Settings.h"
-#include "FileInformation.h"
 #include "XlsWorkbook.h"
 
 #include <QDir>
@@ -200,8 +200,8 @@ void ImportWindow::readSelectedFile()
         if (!result.ok) {
             // Nothing changes: the previous reading and the receivers stay as they were.
             m_context.messages.busyHide();
-            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + entry + QStringLiteral("”:")
-                                       + result.error + kCrLf + QStringLiteral("请检查文件是否被其他程序占用。"));
+            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + entry + QStringLiteral("”:") + result.error
+                                       + kCrLf + QStringLiteral("请检查文件是否被其他程序占用。"));
             return;
         }
         setWorkbookChooserVisible(false);
@@ -283,8 +283,8 @@ void ImportWindow::handOver()
 void ImportWindow::copyIn()
 {
     const QString folder = m_context.paths.nameFolder();
-    const QString chosen = m_context.platform.dialogs->openFile(this, QStringLiteral("导入姓名文件"), folder,
-                                                                QStringLiteral("支持导入姓名的文件(*.txt *.xls *.xlsx *.csv)"));
+    const QString chosen = m_context.platform.dialogs->openFile(
+        this, QStringLiteral("导入姓名文件"), folder, QStringLiteral("支持导入姓名的文件(*.txt *.xls *.xlsx *.csv)"));
     if (chosen.isEmpty())
         return;
     // A library file of the same name is never overwritten, and nothing is said about it.

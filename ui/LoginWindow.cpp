@@ -59,9 +59,8 @@ LoginWindow::LoginWindow(AppContext &context, LoginCheck &login, QWidget *parent
 
 QLabel *LoginWindow::link(const QString &name, const QString &caption, const QString &page)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:red\">") + caption.toHtmlEscaped()
-                                 + QStringLiteral("</a>"),
-                             this);
+    auto *label = new QLabel(
+        QStringLiteral("<a href=\"#\" style=\"color:red\">") + caption.toHtmlEscaped() + QStringLiteral("</a>"), this);
     label->setObjectName(name);
     label->setAccessibleName(caption);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

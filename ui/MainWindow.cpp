@@ -21,8 +21,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,8 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -244,7 +244,8 @@ void MainWindow::buildControls()
         placeDisplay();
     });
 
-    m_dragBar = new DragBar(central, [this](double dropY, double offset, bool onBar) { barDropped(dropY, offset, onBar); });
+    m_dragBar =
+        new DragBar(central, [this](double dropY, double offset, bool onBar) { barDropped(dropY, offset, onBar); });
     m_dragBar->setObjectName(QStringLiteral("Tuodong"));
     m_dragBar->setAccessibleName(QStringLiteral("拖动调整滚动框高度"));
 
@@ -352,8 +353,9 @@ void MainWindow::buildMenus()
     settings->addSeparator();
     QMenu *mode = settings->addMenu(QStringLiteral("窗口模式"));
     const std::pair<const char *, const char *> modes[] = {
-        {"mnuSimpleMode", "简洁模式"},     {"mnuAdvancedMode", "高级模式"}, {"mnuFullScreenMode", "全屏模式"},
-        {"mnuSplitScreenMode", "全屏(分屏)模式"}, {"mnuFloatMode", "悬浮窗模式"},
+        {"mnuSimpleMode", "简洁模式"},     {"mnuAdvancedMode", "高级模式"},
+        {"mnuFullScreenMode", "全屏模式"}, {"mnuSplitScreenMode", "全屏(分屏)模式"},
+        {"mnuFloatMode", "悬浮窗模式"},
     };
     for (const auto &[name, caption] : modes) {
         QAction *action = item(mode, QString::fromUtf8(name), QString::fromUtf8(caption));
@@ -469,7 +471,7 @@ void MainWindow::showKind()
 {
     const DrawSession::Kind kind = m_session.kind();
     QRadioButton *option = kind == DrawSession::Kind::Number ? m_numberKind
-                           : kind == DrawSession::Kind::Text ? m_textKind
+        : kind == DrawSession::Kind::Text                    ? m_textKind
                                                              : m_questionKind;
     if (kind == DrawSession::Kind::SeveralFiles)
         option = m_severalFilesKind;
@@ -715,7 +717,8 @@ void MainWindow::placeControls()
     }
     m_logo->move(MainLayout::toPixels(120), MainLayout::toPixels(600));
     const int column = MainLayout::toPixels(2880);
-    m_importNames->setGeometry(MainLayout::toPixels(120), MainLayout::toPixels(1320), column, MainLayout::toPixels(375));
+    m_importNames->setGeometry(MainLayout::toPixels(120), MainLayout::toPixels(1320), column,
+                               MainLayout::toPixels(375));
     m_importQuestions->setGeometry(m_importNames->geometry());
     m_severalFilesFrame->importButton()->setGeometry(m_importNames->geometry());
     placeRange();
@@ -761,7 +764,7 @@ void MainWindow::buildFramesInView()
     if (m_batchFrame->hasContent() || !m_batchFrame->isVisibleTo(this))
         return;
     const int controlsTop = m_batchFrame->y() + m_batchFrame->contentsRect().top()
-                            + m_batchFrame->style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, m_batchFrame);
+        + m_batchFrame->style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, m_batchFrame);
     if (controlsTop < centralWidget()->height())
         m_batchFrame->ensureContent();
 }
@@ -786,7 +789,8 @@ void MainWindow::placeDisplay()
 {
     const MainLayout::Rect &box = m_layout.box();
     const MainLayout::Rect &display = m_layout.display();
-    m_display->display()->move(MainLayout::toPixels(display.left - box.left), MainLayout::toPixels(display.top - box.top));
+    m_display->display()->move(MainLayout::toPixels(display.left - box.left),
+                               MainLayout::toPixels(display.top - box.top));
     MainLayout::Rect question = m_layout.questionText();
     question.left -= box.left;
     question.top -= box.top;

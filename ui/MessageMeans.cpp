@@ -40,8 +40,7 @@ QString MessageMeans::clockTitle(const QDateTime &now)
     return titleText() + QStringLiteral("   ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString MessageMeans::errorReport(const QString &head, const QString &source, int number,
-                                  const QString &description)
+QString MessageMeans::errorReport(const QString &head, const QString &source, int number, const QString &description)
 {
     return QStringList{head, QString(), QStringLiteral("错误位置:") + source,
                        QStringLiteral("错误代码:") + QString::number(number), QStringLiteral("错误描述:") + description}
@@ -51,8 +50,7 @@ QString MessageMeans::errorReport(const QString &head, const QString &source, in
 MessageMeans::MessageMeans(MessageBoxes &boxes, QObject *parent)
     : QObject(parent)
     , m_boxes(boxes)
-{
-}
+{ }
 
 MessageMeans::~MessageMeans()
 {

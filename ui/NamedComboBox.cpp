@@ -11,8 +11,7 @@ class NamedComboBoxAccessible : public QAccessibleWidget
 public:
     explicit NamedComboBoxAccessible(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox)
-    {
-    }
+    { }
 
     QString text(QAccessible::Text t) const override
     {

@@ -23,7 +23,7 @@ QString keyFor(const QString &path, const QSize &target)
 {
     const QFileInfo info(path);
     return path + u'\n' + QString::number(target.width()) + u'x' + QString::number(target.height()) + u'\n'
-           + QString::number(info.size()) + u'\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
+        + QString::number(info.size()) + u'\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 // Safe on any thread: QImage and QImageReader need no GUI thread.

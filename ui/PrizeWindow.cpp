@@ -31,8 +31,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kImportNotice = QStringLiteral(
-    "请注意:文件（txt）每行分别为1项奖品相片名,没有可直接输入奖品名,格式为:奖品名相片名或奖品名（图片和txt文件放在'奖品'文件夹内）");
+const QString kImportNotice = QStringLiteral("请注意:文件（txt）每行分别为1项奖品相片名,没有可直接输入奖品名,格式为:"
+                                             "奖品名相片名或奖品名（图片和txt文件放在'奖品'文件夹内）");
 const QString kNewFileNotice = QStringLiteral("编辑好后，保存并关掉文件，再重新选择奖品文件");
 
 } // namespace
@@ -410,7 +410,8 @@ void PrizeWindow::editFile()
 
 void PrizeWindow::newFile()
 {
-    const std::optional<QString> name = m_inputs.askText(this, MessageMeans::titleText(), QStringLiteral("请输入一个名称"));
+    const std::optional<QString> name =
+        m_inputs.askText(this, MessageMeans::titleText(), QStringLiteral("请输入一个名称"));
     if (!name || name->isEmpty())
         return;
     // Never over an existing list: the file is made only where none is.

@@ -30,9 +30,9 @@ public:
     // The kind options that lead out of this window.
     enum class OtherKind
     {
-        Number,    // "抽数字": the main window
-        Text,      // "抽文本": the main window
-        Question,  // "抽题目": the main window
+        Number, // "抽数字": the main window
+        Text, // "抽文本": the main window
+        Question, // "抽题目": the main window
         MultiText, // "多文本抽取": the multi-box window's "多文本同时抽取"
     };
     Q_ENUM(OtherKind)

@@ -44,10 +44,11 @@ ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *pare
     m_name->setFont(nameFont);
     nameLabel->setBuddy(m_name);
 
-    auto *tip = new QLabel(QStringLiteral("提示:先设置好所有可输入的东西,再生成工程文件,在安装了本软件的电脑可以直接读取所有"
-                                          "设置好的数据,直接进行抽取工作.(在生成工程文件前,先设置好抽取名单，就不用在其他"
-                                          "的电脑再次设置好候选和屏蔽名单了.)"),
-                           this);
+    auto *tip =
+        new QLabel(QStringLiteral("提示:先设置好所有可输入的东西,再生成工程文件,在安装了本软件的电脑可以直接读取所有"
+                                  "设置好的数据,直接进行抽取工作.(在生成工程文件前,先设置好抽取名单，就不用在其他"
+                                  "的电脑再次设置好候选和屏蔽名单了.)"),
+                   this);
     tip->setObjectName(QStringLiteral("Label3"));
     tip->setWordWrap(true);
 
@@ -135,8 +136,8 @@ void ProjectWindow::saveProject()
         m_context.messages.warning(QStringLiteral("工程名称不得为空"));
         return;
     }
-    const QString path = m_context.platform.dialogs->saveFile(this, QStringLiteral("请选择工程文件的路径和名称"), name,
-                                                              dialogFilter());
+    const QString path =
+        m_context.platform.dialogs->saveFile(this, QStringLiteral("请选择工程文件的路径和名称"), name, dialogFilter());
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && !m_context.messages.question(QStringLiteral("工程文件已存在,是否覆盖原文件?")))

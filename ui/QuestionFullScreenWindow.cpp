@@ -122,9 +122,10 @@ void QuestionFullScreenWindow::buildLayout()
     setTextColor(m_mirror, Qt::red);
     m_mirror->adjustSize();
 
-    m_hint = new QLabel(QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl+L键-增加滚动框字号  Ctrl+M键-减小滚动框字号 "
-                                       "Ctrl+T键-设置字体大小 Enter-显示答案 \"8\"键-加分 \"9\"键-减分 "),
-                        this);
+    m_hint = new QLabel(
+        QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl+L键-增加滚动框字号  Ctrl+M键-减小滚动框字号 "
+                       "Ctrl+T键-设置字体大小 Enter-显示答案 \"8\"键-加分 \"9\"键-减分 "),
+        this);
     m_hint->setObjectName(QStringLiteral("lblHint"));
     m_hint->setFont(xinweiFont(15));
     setTextColor(m_hint, darkGreen);
@@ -338,8 +339,8 @@ void QuestionFullScreenWindow::pressSpace()
     // A limit that is no positive number means no time limit; a fractional one is rounded up to
     // whole seconds so the countdown meets zero.
     if (limit > 0) {
-        m_remaining = limit >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                        : int(std::ceil(limit));
+        m_remaining =
+            limit >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(std::ceil(limit));
         m_remainingBox->setText(QString::number(m_remaining));
         m_countdown.start();
     } else {

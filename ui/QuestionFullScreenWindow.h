@@ -24,8 +24,8 @@ public:
     // What the window shows of the drawn question.
     enum class Stage
     {
-        Hidden,   // no question laid out: idle or rolling
-        Asking,   // question shown, answer not yet revealed
+        Hidden, // no question laid out: idle or rolling
+        Asking, // question shown, answer not yet revealed
         Revealed, // answer and explanation shown
     };
 

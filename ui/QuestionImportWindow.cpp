@@ -3,11 +3,11 @@
 #include "AppContext.h"
 #include "DataPaths.h"
 #include "DrawSession.h"
+#include "FileInformation.h"
 #include "FileUtil.h"
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "QuestionBank.h"
-#include "FileInformation.h"
 
 #include <QDir>
 #include <QFile>

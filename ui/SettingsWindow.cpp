@@ -113,8 +113,8 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
         musicGrid->addWidget(button, row, 2);
         return field;
     };
-    m_workingTune = addTune(1, QStringLiteral("抽取过程中:"), QStringLiteral("txtWorking"),
-                            &SettingsWindow::chooseWorkingTune);
+    m_workingTune =
+        addTune(1, QStringLiteral("抽取过程中:"), QStringLiteral("txtWorking"), &SettingsWindow::chooseWorkingTune);
     m_stopTune = addTune(2, QStringLiteral("抽取完毕时:"), QStringLiteral("txtStop"), &SettingsWindow::chooseStopTune);
     // Every way of choosing counts (a click, the arrow keys, an assistive "toggle"), so the tune
     // files are checked on the change itself. Loading the stored choice blocks these signals.
@@ -166,8 +166,8 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
 
 void SettingsWindow::setSampleColor(QLabel *sample, quint32 color)
 {
-    sample->setStyleSheet(QStringLiteral("color: %1; background: black; font-weight: bold;")
-                              .arg(BgrColor::toColor(color).name()));
+    sample->setStyleSheet(
+        QStringLiteral("color: %1; background: black; font-weight: bold;").arg(BgrColor::toColor(color).name()));
 }
 
 void SettingsWindow::loadSettings()

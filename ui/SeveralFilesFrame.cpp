@@ -78,8 +78,8 @@ void SeveralFilesFrame::buildControls()
     auto *grid = new QGridLayout(this);
     auto *inputs = new QHBoxLayout;
     m_perLine = labelledEdit(QStringLiteral("Text19"), QStringLiteral("每行个数:"), this, inputs);
-    m_rollingTime = labelledEdit(QStringLiteral("Text20"), QStringLiteral("姓名滚动时间(秒):     (输入0为瞬间)"), this,
-                                 inputs);
+    m_rollingTime =
+        labelledEdit(QStringLiteral("Text20"), QStringLiteral("姓名滚动时间(秒):     (输入0为瞬间)"), this, inputs);
     m_start = new QPushButton(QStringLiteral("开始抽取"), this);
     m_start->setObjectName(QStringLiteral("Command14"));
     m_start->setAccessibleName(m_start->text());

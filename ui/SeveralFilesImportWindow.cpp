@@ -2,11 +2,11 @@
 
 #include "AppContext.h"
 #include "DataPaths.h"
+#include "FileInformation.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
 #include "NamedComboBox.h"
 #include "Platform.h"
-#include "FileInformation.h"
 #include "ValueLabel.h"
 #include "XlsWorkbook.h"
 

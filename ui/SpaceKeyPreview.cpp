@@ -7,8 +7,7 @@ SpaceKeyPreview::SpaceKeyPreview(QWidget *window, std::function<void()> space)
     : QObject(window)
     , m_window(window)
     , m_space(std::move(space))
-{
-}
+{ }
 
 bool SpaceKeyPreview::eventFilter(QObject *watched, QEvent *event)
 {

@@ -126,8 +126,7 @@ TextEditorWindow::SaveOutcome TextEditorWindow::save()
 
 void TextEditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_change && isVisible()
-        && m_context.messages.question(QStringLiteral("你已修改姓名文件,需要保存文件吗?"))) {
+    if (m_change && isVisible() && m_context.messages.question(QStringLiteral("你已修改姓名文件,需要保存文件吗?"))) {
         const SaveOutcome outcome = save();
         if (outcome == SaveOutcome::Cancelled || outcome == SaveOutcome::Failed) {
             // Closing now would throw the operator's text away.

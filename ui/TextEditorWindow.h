@@ -11,7 +11,13 @@ class TextEditorWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class SaveOutcome { NothingToSave, Saved, Cancelled, Failed };
+    enum class SaveOutcome
+    {
+        NothingToSave,
+        Saved,
+        Cancelled,
+        Failed
+    };
 
     explicit TextEditorWindow(AppContext &context, QWidget *parent = nullptr);
 

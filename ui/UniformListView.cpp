@@ -30,9 +30,9 @@ bool UniformListView::positionsStayValid(const QModelIndex &parent) const
 {
     // One column of equal rows, scrolled by item, laid out in one pass: row i sits at i row
     // heights whatever happens to the rows around it.
-    return model() && parent == rootIndex() && uniformItemSizes() && viewMode() == ListMode
-           && flow() == TopToBottom && !isWrapping() && layoutMode() == SinglePass && gridSize().isEmpty()
-           && verticalScrollMode() == ScrollPerItem && m_laidOutRows > 0;
+    return model() && parent == rootIndex() && uniformItemSizes() && viewMode() == ListMode && flow() == TopToBottom
+        && !isWrapping() && layoutMode() == SinglePass && gridSize().isEmpty() && verticalScrollMode() == ScrollPerItem
+        && m_laidOutRows > 0;
 }
 
 void UniformListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)

@@ -105,11 +105,10 @@ void VerifyWindow::refresh()
     const VerifiableRun::State state = m_run.state();
     switch (state) {
     case VerifiableRun::State::Idle:
-        m_state->setText(record.commitment.isEmpty()
-                             ? QStringLiteral("未开始。先导入名单,再生成承诺值。")
-                             : QStringLiteral("已结束,共 %1 次抽取,记录文件: %2")
-                                   .arg(record.pickCount())
-                                   .arg(QFileInfo(m_run.recordPath()).fileName()));
+        m_state->setText(record.commitment.isEmpty() ? QStringLiteral("未开始。先导入名单,再生成承诺值。")
+                                                     : QStringLiteral("已结束,共 %1 次抽取,记录文件: %2")
+                                                           .arg(record.pickCount())
+                                                           .arg(QFileInfo(m_run.recordPath()).fileName()));
         break;
     case VerifiableRun::State::Committed:
         m_state->setText(QStringLiteral("已生成承诺值,请公布(拍照或张贴)后填写盐值并开始。"));
@@ -128,9 +127,9 @@ void VerifyWindow::refresh()
 
 void VerifyWindow::checkFile()
 {
-    const QString path = m_context.platform.dialogs->openFile(this, QStringLiteral("选择抽取记录文件"),
-                                                              m_context.paths.historyFolder(),
-                                                              QStringLiteral("抽取记录 (*.txt);;所有文件 (*)"));
+    const QString path =
+        m_context.platform.dialogs->openFile(this, QStringLiteral("选择抽取记录文件"), m_context.paths.historyFolder(),
+                                             QStringLiteral("抽取记录 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())
         checkPath(path);
 }

@@ -147,7 +147,8 @@ int libraries()
         const QStringList mapped = Bench::mappedLibraries();
         int heavy = 0;
         for (const QString &path : mapped) {
-            for (const char *name : {"Multimedia", "PrintSupport", "Network", "TextToSpeech", "pulse", "gstreamer", "libzip", "libcrypto"}) {
+            for (const char *name : {"Multimedia", "PrintSupport", "Network", "TextToSpeech", "pulse", "gstreamer",
+                                     "libzip", "libcrypto"}) {
                 if (path.contains(QString::fromLatin1(name))) {
                     ++heavy;
                     break;

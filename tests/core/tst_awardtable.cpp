@@ -12,16 +12,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("count");
         QTest::addColumn<AwardTable::AddError>("error");
-        QTest::addRow("no name") << "" << "1" << AwardTable::AddError::EmptyField;
-        QTest::addRow("no count") << "三等奖" << "" << AwardTable::AddError::EmptyField;
-        QTest::addRow("count 0") << "三等奖" << "0" << AwardTable::AddError::CountNotPositive;
-        QTest::addRow("count -1") << "三等奖" << "-1" << AwardTable::AddError::CountNotPositive;
-        QTest::addRow("count abc") << "三等奖" << "abc" << AwardTable::AddError::CountNotPositive;
-        QTest::addRow("same name, other count") << "一等奖" << "5" << AwardTable::AddError::NameExists;
-        QTest::addRow("empty before duplicate") << "一等奖" << "" << AwardTable::AddError::EmptyField;
-        QTest::addRow("count before duplicate") << "一等奖" << "0" << AwardTable::AddError::CountNotPositive;
-        QTest::addRow("other letter case") << "Prize" << "2" << AwardTable::AddError::None;
-        QTest::addRow("count as typed") << "三等奖" << "05" << AwardTable::AddError::None;
+        QTest::addRow("no name") << ""
+                                 << "1" << AwardTable::AddError::EmptyField;
+        QTest::addRow("no count") << "三等奖"
+                                  << "" << AwardTable::AddError::EmptyField;
+        QTest::addRow("count 0") << "三等奖"
+                                 << "0" << AwardTable::AddError::CountNotPositive;
+        QTest::addRow("count -1") << "三等奖"
+                                  << "-1" << AwardTable::AddError::CountNotPositive;
+        QTest::addRow("count abc") << "三等奖"
+                                   << "abc" << AwardTable::AddError::CountNotPositive;
+        QTest::addRow("same name, other count") << "一等奖"
+                                                << "5" << AwardTable::AddError::NameExists;
+        QTest::addRow("empty before duplicate") << "一等奖"
+                                                << "" << AwardTable::AddError::EmptyField;
+        QTest::addRow("count before duplicate") << "一等奖"
+                                                << "0" << AwardTable::AddError::CountNotPositive;
+        QTest::addRow("other letter case") << "Prize"
+                                           << "2" << AwardTable::AddError::None;
+        QTest::addRow("count as typed") << "三等奖"
+                                        << "05" << AwardTable::AddError::None;
     }
     void addRefusals()
     {

@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(run.start(QStringLiteral("3"), QStringLiteral("5")), BatchRun::StartError::None);
         QVERIFY(run.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), 5000);
-        QCOMPARE(run.text(), startLine + "从 一班.txt 抽取出:\r\n\r\n张三    李四    王五\r\n赵六    钱七    " + endLine);
+        QCOMPARE(run.text(),
+                 startLine + "从 一班.txt 抽取出:\r\n\r\n张三    李四    王五\r\n赵六    钱七    " + endLine);
         QCOMPARE(run.drawn(), 5);
         QCOMPARE(run.progress(), 100);
         QCOMPARE(draw.starts, 5);
@@ -167,13 +168,20 @@ private slots:
         QTest::addColumn<QString>("perLine");
         QTest::addColumn<QString>("count");
         QTest::addColumn<BatchRun::StartError>("error");
-        QTest::addRow("per line 0") << "0" << "2" << BatchRun::StartError::PerLineTooSmall;
-        QTest::addRow("per line 0.5") << "0.5" << "2" << BatchRun::StartError::PerLineTooSmall;
-        QTest::addRow("per line text") << "abc" << "2" << BatchRun::StartError::PerLineTooSmall;
-        QTest::addRow("count 0") << "1" << "0" << BatchRun::StartError::CountZero;
-        QTest::addRow("count empty") << "1" << "" << BatchRun::StartError::CountZero;
-        QTest::addRow("count pasted negative") << "1" << "-3" << BatchRun::StartError::CountZero;
-        QTest::addRow("count too large") << "1" << "4" << BatchRun::StartError::CountTooLarge;
+        QTest::addRow("per line 0") << "0"
+                                    << "2" << BatchRun::StartError::PerLineTooSmall;
+        QTest::addRow("per line 0.5") << "0.5"
+                                      << "2" << BatchRun::StartError::PerLineTooSmall;
+        QTest::addRow("per line text") << "abc"
+                                       << "2" << BatchRun::StartError::PerLineTooSmall;
+        QTest::addRow("count 0") << "1"
+                                 << "0" << BatchRun::StartError::CountZero;
+        QTest::addRow("count empty") << "1"
+                                     << "" << BatchRun::StartError::CountZero;
+        QTest::addRow("count pasted negative") << "1"
+                                               << "-3" << BatchRun::StartError::CountZero;
+        QTest::addRow("count too large") << "1"
+                                         << "4" << BatchRun::StartError::CountTooLarge;
     }
     void batchRefusals()
     {
@@ -228,9 +236,10 @@ private slots:
         QCOMPARE(run.runAutomatic(QStringLiteral("0.002")), WinningListRun::Error::None);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(finished.first().first().toString(), QStringLiteral("自动抽取中奖名单完毕"));
-        QCOMPARE(run.text(), QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
-                                            "\r\n一等奖(1人)\r\n张三    \r\n二等奖(2人)\r\n李四    王五\r\n"
-                                            "\r\n结束:2024-05-03 14:07:09"));
+        QCOMPARE(run.text(),
+                 QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
+                                "\r\n一等奖(1人)\r\n张三    \r\n二等奖(2人)\r\n李四    王五\r\n"
+                                "\r\n结束:2024-05-03 14:07:09"));
         QCOMPARE(draw.rollLengths, (QList<int>{2, 2, 2}));
         QVERIFY(run.remaining().isEmpty());
         QCOMPARE(run.progress(), 100.0);
@@ -299,9 +308,10 @@ private slots:
         }
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toString(), QStringLiteral("手动抽取中奖名单完毕"));
-        QCOMPARE(run.text(), QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
-                                            "\r\n一等奖(1人)\r\n张三    \r\n二等奖(2人)\r\n李四\r\n王五    "
-                                            "\r\n结束:2024-05-03 14:07:09"));
+        QCOMPARE(run.text(),
+                 QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
+                                "\r\n一等奖(1人)\r\n张三    \r\n二等奖(2人)\r\n李四\r\n王五    "
+                                "\r\n结束:2024-05-03 14:07:09"));
         QCOMPARE(progress.first(), 100 - 100.0 * 2 / 3);
         QCOMPARE(progress.last(), 100.0);
         QCOMPARE(run.state(), WinningListRun::State::Idle);
@@ -360,11 +370,16 @@ private slots:
         QTest::addColumn<QString>("rollingTime");
         QTest::addColumn<QStringList>("counts");
         QTest::addColumn<WinningListRun::Error>("error");
-        QTest::addRow("per line") << "0" << "1" << QStringList{"1"} << WinningListRun::Error::PerLineTooSmall;
-        QTest::addRow("too many") << "1" << "1" << QStringList{"2", "2"} << WinningListRun::Error::TooManyWinners;
-        QTest::addRow("rolling 0") << "1" << "0" << QStringList{"1"} << WinningListRun::Error::RollingTimeNotPositive;
-        QTest::addRow("no awards") << "1" << "1" << QStringList{} << WinningListRun::Error::NoWinners;
-        QTest::addRow("rolling 0.1") << "1" << "0.1" << QStringList{"3"} << WinningListRun::Error::None;
+        QTest::addRow("per line") << "0"
+                                  << "1" << QStringList{"1"} << WinningListRun::Error::PerLineTooSmall;
+        QTest::addRow("too many") << "1"
+                                  << "1" << QStringList{"2", "2"} << WinningListRun::Error::TooManyWinners;
+        QTest::addRow("rolling 0") << "1"
+                                   << "0" << QStringList{"1"} << WinningListRun::Error::RollingTimeNotPositive;
+        QTest::addRow("no awards") << "1"
+                                   << "1" << QStringList{} << WinningListRun::Error::NoWinners;
+        QTest::addRow("rolling 0.1") << "1"
+                                     << "0.1" << QStringList{"3"} << WinningListRun::Error::None;
     }
     void winningListRefusals()
     {
@@ -380,8 +395,8 @@ private slots:
             awards.add(QStringLiteral("奖%1").arg(i), counts.at(i));
         WinningListRun run(draw, clock, awards);
         QCOMPARE(run.begin(perLine, rollingTime), error);
-        QCOMPARE(run.state(), error == WinningListRun::Error::None ? WinningListRun::State::Choosing
-                                                                    : WinningListRun::State::Idle);
+        QCOMPARE(run.state(),
+                 error == WinningListRun::Error::None ? WinningListRun::State::Choosing : WinningListRun::State::Idle);
         if (error == WinningListRun::Error::None)
             QCOMPARE(WinningListRun::rollMilliseconds(TypedNumber::value(rollingTime)), 100);
     }

@@ -208,7 +208,9 @@ void TestCompoundFile::damagedStreams_data()
     QTest::addColumn<QString>("stream");
     const QByteArray good = fileBytes("bank.doc");
     const qsizetype word = directoryEntry(good, QStringLiteral("WordDocument"));
-    const qsizetype compObj = directoryEntry(good, QStringLiteral("\x01" "CompObj"));
+    const qsizetype compObj = directoryEntry(good,
+                                             QStringLiteral("\x01"
+                                                            "CompObj"));
     QVERIFY(word > 0 && compObj > 0);
 
     QByteArray huge = good;
@@ -230,7 +232,9 @@ void TestCompoundFile::damagedStreams_data()
 
     QByteArray miniOutside = good;
     setU32(miniOutside, compObj + 0x74, 0x00FFFFFF);
-    QTest::addRow("mini stream sector outside") << miniOutside << QStringLiteral("\x01" "CompObj");
+    QTest::addRow("mini stream sector outside") << miniOutside
+                                                << QStringLiteral("\x01"
+                                                                  "CompObj");
 }
 
 void TestCompoundFile::damagedStreams()

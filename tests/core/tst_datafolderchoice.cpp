@@ -40,8 +40,7 @@ void TestDataFolderChoice::dataFolderFollowsTheProgramFolder()
 {
     QFETCH(QString, programDir);
     QFETCH(bool, beside);
-    const QString expected =
-        beside ? programDir : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString expected = beside ? programDir : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QCOMPARE(DataFolderChoice::forProgramFolder(programDir), expected);
     // The probe leaves nothing behind.
     if (beside)

@@ -56,11 +56,21 @@ private slots:
         QTest::addColumn<QString>("masked");
         QTest::addRow("first and third") << QStringLiteral("张三丰") << "1.3" << QStringLiteral("*三*");
         QTest::addRow("beyond the name") << QStringLiteral("李四") << "5" << QStringLiteral("李四");
-        QTest::addRow("zero skipped") << "abc" << "0.2" << "a*c";
-        QTest::addRow("empty and letters skipped") << "abcd" << "1..x.4" << "*bc*";
-        QTest::addRow("blank mask") << "abc" << "  " << "abc";
-        QTest::addRow("same position twice") << "abc" << "2.2" << "a*c";
-        QTest::addRow("huge position") << "abc" << "99999999999999999999999" << "abc";
+        QTest::addRow("zero skipped") << "abc"
+                                      << "0.2"
+                                      << "a*c";
+        QTest::addRow("empty and letters skipped") << "abcd"
+                                                   << "1..x.4"
+                                                   << "*bc*";
+        QTest::addRow("blank mask") << "abc"
+                                    << "  "
+                                    << "abc";
+        QTest::addRow("same position twice") << "abc"
+                                             << "2.2"
+                                             << "a*c";
+        QTest::addRow("huge position") << "abc"
+                                       << "99999999999999999999999"
+                                       << "abc";
         // U+20000 and U+20001 are one character each, two UTF-16 units each.
         QTest::addRow("outside the BMP") << QString::fromUcs4(U"\U00020000\U00020001\u4E09") << "2"
                                          << QString::fromUcs4(U"\U00020000*\u4E09");

@@ -13,7 +13,8 @@ private slots:
         DrawPool pool;
         pool.appendCandidate(QStringLiteral("乙"));
         pool.appendCandidates({QStringLiteral("甲"), QStringLiteral("乙")});
-        QCOMPARE(pool.candidates().entries(), QStringList({QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(pool.candidates().entries(),
+                 QStringList({QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("乙")}));
         QCOMPARE(pool.candidates().rowCount(), 3);
         QCOMPARE(pool.candidates().data(pool.candidates().index(1)).toString(), QStringLiteral("甲"));
     }
@@ -132,7 +133,8 @@ private slots:
         range.appendCandidate(QStringLiteral("x"));
         texts.appendCandidate(QStringLiteral("x"));
         for (int row = 0; row < range.candidates().count(); ++row)
-            QCOMPARE(range.candidates().data(range.candidates().index(row)), texts.candidates().data(texts.candidates().index(row)));
+            QCOMPARE(range.candidates().data(range.candidates().index(row)),
+                     texts.candidates().data(texts.candidates().index(row)));
         range.restoreAll();
         texts.restoreAll();
         QCOMPARE(range.candidates().entries(), texts.candidates().entries());

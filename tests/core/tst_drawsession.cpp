@@ -31,12 +31,12 @@ struct Fixture
         , session(random, appearance, clock, dir.filePath(QStringLiteral("历史记录")))
         , warnings(&session, &DrawSession::warning)
         , results(&session, &DrawSession::resultFixed)
-    {
-    }
+    { }
 
     QStringList historyLines() const
     {
-        const QString path = QDir(dir.filePath(QStringLiteral("历史记录"))).filePath(HistoryLog::fileNameFor(clock.now().date()));
+        const QString path =
+            QDir(dir.filePath(QStringLiteral("历史记录"))).filePath(HistoryLog::fileNameFor(clock.now().date()));
         return TextCodec::readFile(path).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
@@ -71,7 +71,8 @@ private slots:
         DrawSession &s = f.session;
         QVERIFY(!s.canStart());
         s.setAutoShield(autoShield);
-        s.loadNames({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}, QStringLiteral("一班.txt"));
+        s.loadNames({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")},
+                    QStringLiteral("一班.txt"));
         QVERIFY(s.canStart());
         QSignalSpy started(&s, &DrawSession::rollStarted);
         s.start();
@@ -106,8 +107,9 @@ private slots:
     {
         QFETCH(DrawSession::Kind, kind);
         QFETCH(QString, line);
-        QCOMPARE(DrawSession::historyLine(kind, QStringLiteral("一班.txt"), QStringLiteral("题库.doc"), QStringLiteral("7")),
-                 line);
+        QCOMPARE(
+            DrawSession::historyLine(kind, QStringLiteral("一班.txt"), QStringLiteral("题库.doc"), QStringLiteral("7")),
+            line);
     }
 
     void numberRangeIsLoggedAsNumbers()
@@ -307,10 +309,14 @@ private slots:
         QTest::addColumn<int>("additions");
         QTest::addColumn<QString>("plusCaption");
         QTest::addColumn<QString>("total");
-        QTest::addRow("tenths") << "0.1" << 3 << "+0.1" << "0.3";
-        QTest::addRow("large") << "1e20" << 1 << "+100000000000000000000" << "100000000000000000000";
-        QTest::addRow("whole") << "05分" << 2 << "+5" << "10";
-        QTest::addRow("no number") << "待定" << 1 << "+0" << "0";
+        QTest::addRow("tenths") << "0.1" << 3 << "+0.1"
+                                << "0.3";
+        QTest::addRow("large") << "1e20" << 1 << "+100000000000000000000"
+                               << "100000000000000000000";
+        QTest::addRow("whole") << "05分" << 2 << "+5"
+                               << "10";
+        QTest::addRow("no number") << "待定" << 1 << "+0"
+                                   << "0";
     }
 
     void scoresStayPlainDecimals()

@@ -124,8 +124,8 @@ void TestFairnessReport::parsesHistoryLines_data()
     QTest::addColumn<QStringList>("results");
     QTest::addRow("name") << "2026/1/5 9:03:07  从 一班.txt 抽到: 张三" << true << int(Kind::Names) << "一班.txt"
                           << QStringList{"张三"};
-    QTest::addRow("masked name kept as logged") << "2026/1/5 9:03:07  从 a.xls 抽到: 张*" << true << int(Kind::Names)
-                                                << "a.xls" << QStringList{"张*"};
+    QTest::addRow("masked name kept as logged")
+        << "2026/1/5 9:03:07  从 a.xls 抽到: 张*" << true << int(Kind::Names) << "a.xls" << QStringList{"张*"};
     QTest::addRow("number") << "2026/1/5 9:03:07  抽到数字  :17" << true << int(Kind::Numbers) << ""
                             << QStringList{"17"};
     QTest::addRow("question") << "2026/1/5 9:03:07  从 期中.doc 中抽到题目: 3" << true << int(Kind::Questions)
@@ -162,14 +162,14 @@ void TestFairnessReport::plantedBiasIsFound_data()
 {
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<int>("verdict");
-    QTest::addRow("even, with chance's ups and downs") << QList<int>{61, 58, 63, 57, 60, 62, 59, 60, 56, 64}
-                                                        << int(FairnessReport::Verdict::NoSign);
-    QTest::addRow("one name drawn twice as often") << QList<int>{120, 60, 60, 60, 60, 60, 60, 60, 60, 60}
-                                                    << int(FairnessReport::Verdict::Unusual);
-    QTest::addRow("one name never drawn") << QList<int>{0, 66, 66, 67, 67, 67, 66, 67, 67, 67}
-                                           << int(FairnessReport::Verdict::Unusual);
-    QTest::addRow("too few draws to tell") << QList<int>{3, 0, 1, 0, 0, 0, 0, 0, 0, 1}
-                                            << int(FairnessReport::Verdict::TooFew);
+    QTest::addRow("even, with chance's ups and downs")
+        << QList<int>{61, 58, 63, 57, 60, 62, 59, 60, 56, 64} << int(FairnessReport::Verdict::NoSign);
+    QTest::addRow("one name drawn twice as often")
+        << QList<int>{120, 60, 60, 60, 60, 60, 60, 60, 60, 60} << int(FairnessReport::Verdict::Unusual);
+    QTest::addRow("one name never drawn")
+        << QList<int>{0, 66, 66, 67, 67, 67, 66, 67, 67, 67} << int(FairnessReport::Verdict::Unusual);
+    QTest::addRow("too few draws to tell")
+        << QList<int>{3, 0, 1, 0, 0, 0, 0, 0, 0, 1} << int(FairnessReport::Verdict::TooFew);
 }
 
 void TestFairnessReport::plantedBiasIsFound()
@@ -212,7 +212,8 @@ void TestFairnessReport::periodLimitsTheDays()
     QVERIFY(writeDay(dir.path(), QDate(2026, 1, 2), {QStringLiteral("2026/1/2 8:00:00  从 a.txt 抽到: 甲")}));
     QVERIFY(writeDay(dir.path(), QDate(2026, 1, 10), {QStringLiteral("2026/1/10 8:00:00  从 a.txt 抽到: 乙")}));
     QVERIFY(writeDay(dir.path(), QDate(2026, 2, 1), {QStringLiteral("2026/2/1 8:00:00  从 a.txt 抽到: 丙")}));
-    QVERIFY(TextCodec::writeFile(QDir(dir.path()).filePath(QStringLiteral("notes.txt")), QStringLiteral("  从 a.txt 抽到: 丁")));
+    QVERIFY(TextCodec::writeFile(QDir(dir.path()).filePath(QStringLiteral("notes.txt")),
+                                 QStringLiteral("  从 a.txt 抽到: 丁")));
     const HistoryRecords::ReadResult read = HistoryRecords::read(dir.path(), QDate(2026, 1, 2), QDate(2026, 1, 31));
     QCOMPARE(read.records.size(), 2);
     QCOMPARE(read.records.at(0).results, QStringList{"甲"});
@@ -242,8 +243,9 @@ void TestFairnessReport::knownListAddsNeverDrawnEntries()
 {
     const QList<HistoryRecords::Record> records{{QDate(2026, 1, 1), Kind::Names, "a.txt", {"甲"}},
                                                 {QDate(2026, 1, 1), Kind::Names, "b.txt", {"张*"}}};
-    const QList<FairnessReport::Group> groups = FairnessReport::fromRecords(
-        records, [](Kind, const QString &) { return QStringList{"甲", "乙", "张三"}; });
+    const QList<FairnessReport::Group> groups = FairnessReport::fromRecords(records, [](Kind, const QString &) {
+        return QStringList{"甲", "乙", "张三"};
+    });
     // a.txt's list holds what was drawn; b.txt's masked name is not in it, so its list is not used.
     QCOMPARE(groupOf(groups, Kind::Names, "a.txt")->entries.size(), 3);
     QCOMPARE(groupOf(groups, Kind::Names, "b.txt")->entries.size(), 1);
@@ -256,7 +258,8 @@ void TestFairnessReport::csvHoldsEveryEntry()
     const QStringList lines = FairnessReport::csv({group}).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("类别,来源,条目,抽到次数,期望次数,卡方值,自由度,p值,结论"));
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("姓名,\"名单,二.txt\",甲,10,10.0000,0.0000,1,1,")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("姓名,\"名单,二.txt\",甲,10,10.0000,0.0000,1,1,")),
+             qPrintable(lines.at(1)));
     QVERIFY(lines.at(2).startsWith(QStringLiteral("姓名,\"名单,二.txt\",\"say \"\"hi\"\"\",10,")));
     QVERIFY(lines.at(1).endsWith(QStringLiteral("未见偏差迹象")));
 }

@@ -35,7 +35,7 @@ public:
     explicit SmallDisk(unsigned long flags = 0)
     {
         m_mounted = m_dir.isValid()
-                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags, "size=64k") == 0;
+            && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags, "size=64k") == 0;
     }
     ~SmallDisk()
     {
@@ -53,11 +53,9 @@ public:
                               O_WRONLY | O_CREAT | O_APPEND, 0644);
         QVERIFY(fd >= 0);
         const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-        }
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
         char one = 'x';
-        while (::write(fd, &one, 1) > 0) {
-        }
+        while (::write(fd, &one, 1) > 0) { }
         ::close(fd);
     }
 
@@ -79,7 +77,13 @@ void put(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-enum class Writer { Settings, Text, Result, Names };
+enum class Writer
+{
+    Settings,
+    Text,
+    Result,
+    Names
+};
 
 bool save(Writer writer, const QString &path, const QString &text, QString *error)
 {

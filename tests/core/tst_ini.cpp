@@ -36,17 +36,39 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::addRow("trimmed, first key wins") << "System" << "StopC" << "65535";
-        QTest::addRow("case-insensitive") << "SYSTEM" << "stopc" << "65535";
-        QTest::addRow("one pair of quotes removed") << "System" << "Name" << "  spaced  ";
-        QTest::addRow("single quotes") << "System" << "Single" << "x";
-        QTest::addRow("unmatched quote kept") << "System" << "Lone" << "\"half";
-        QTest::addRow("empty value") << "System" << "empty" << "";
-        QTest::addRow("first section wins") << "System" << "Late" << "";
-        QTest::addRow("section name trimmed") << "else" << "wxtip" << "1";
-        QTest::addRow("header without bracket") << "Broken" << "Inside" << "broken header";
-        QTest::addRow("missing section") << "Nope" << "StopC" << "";
-        QTest::addRow("missing key") << "System" << "Nope" << "";
+        QTest::addRow("trimmed, first key wins") << "System"
+                                                 << "StopC"
+                                                 << "65535";
+        QTest::addRow("case-insensitive") << "SYSTEM"
+                                          << "stopc"
+                                          << "65535";
+        QTest::addRow("one pair of quotes removed") << "System"
+                                                    << "Name"
+                                                    << "  spaced  ";
+        QTest::addRow("single quotes") << "System"
+                                       << "Single"
+                                       << "x";
+        QTest::addRow("unmatched quote kept") << "System"
+                                              << "Lone"
+                                              << "\"half";
+        QTest::addRow("empty value") << "System"
+                                     << "empty"
+                                     << "";
+        QTest::addRow("first section wins") << "System"
+                                            << "Late"
+                                            << "";
+        QTest::addRow("section name trimmed") << "else"
+                                              << "wxtip"
+                                              << "1";
+        QTest::addRow("header without bracket") << "Broken"
+                                                << "Inside"
+                                                << "broken header";
+        QTest::addRow("missing section") << "Nope"
+                                         << "StopC"
+                                         << "";
+        QTest::addRow("missing key") << "System"
+                                     << "Nope"
+                                     << "";
     }
 
     void readsByTheRules()
@@ -66,19 +88,42 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::addRow("new file") << "" << "Else" << "WXtip" << "0" << "[Else]\r\nWXtip=0\r\n";
-        QTest::addRow("replaced in place, spelling kept")
-            << "[A]\r\nfontcolor=1\r\nx=2\r\n" << "a" << "Fontcolor" << "5" << "[A]\r\nfontcolor=5\r\nx=2\r\n";
+        QTest::addRow("new file") << ""
+                                  << "Else"
+                                  << "WXtip"
+                                  << "0"
+                                  << "[Else]\r\nWXtip=0\r\n";
+        QTest::addRow("replaced in place, spelling kept") << "[A]\r\nfontcolor=1\r\nx=2\r\n"
+                                                          << "a"
+                                                          << "Fontcolor"
+                                                          << "5"
+                                                          << "[A]\r\nfontcolor=5\r\nx=2\r\n";
         QTest::addRow("missing key at end of its section, before blank lines")
-            << "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n" << "A" << "z" << "3" << "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n";
-        QTest::addRow("missing section at end of file")
-            << "; keep me\r\n[A]\r\nx=1\r\n" << "B" << "y" << "2" << "; keep me\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
-        QTest::addRow("empty value keeps the key") << "[A]\r\nx=1\r\n" << "A" << "x" << "" << "[A]\r\nx=\r\n";
-        QTest::addRow("only the first duplicate changes")
-            << "[A]\r\nx=1\r\nx=2\r\n" << "A" << "X" << "9" << "[A]\r\nx=9\r\nx=2\r\n";
-        QTest::addRow("line breaks cannot forge keys")
-            << "[User]\r\n" << "User" << "Username" << "a\r\n[SystemLock]\r\nState=False"
-            << "[User]\r\nUsername=a[SystemLock]State=False\r\n";
+            << "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"
+            << "A"
+            << "z"
+            << "3"
+            << "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n";
+        QTest::addRow("missing section at end of file") << "; keep me\r\n[A]\r\nx=1\r\n"
+                                                        << "B"
+                                                        << "y"
+                                                        << "2"
+                                                        << "; keep me\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
+        QTest::addRow("empty value keeps the key") << "[A]\r\nx=1\r\n"
+                                                   << "A"
+                                                   << "x"
+                                                   << ""
+                                                   << "[A]\r\nx=\r\n";
+        QTest::addRow("only the first duplicate changes") << "[A]\r\nx=1\r\nx=2\r\n"
+                                                          << "A"
+                                                          << "X"
+                                                          << "9"
+                                                          << "[A]\r\nx=9\r\nx=2\r\n";
+        QTest::addRow("line breaks cannot forge keys") << "[User]\r\n"
+                                                       << "User"
+                                                       << "Username"
+                                                       << "a\r\n[SystemLock]\r\nState=False"
+                                                       << "[User]\r\nUsername=a[SystemLock]State=False\r\n";
     }
 
     void writesByTheRules()
@@ -104,19 +149,24 @@ private slots:
         const QByteArray gbkName = TextCodec::encode(QStringLiteral("张三"));
         QTest::addRow("Latin-1 value in a GBK file")
             << QByteArray("[User]\r\nUsername=Jos\xE9\r\nPassword=") + gbkName + "\r\n[Else]\r\nWXtip=0\r\n"
-            << QStringLiteral("1") << QByteArray("[User]\r\nUsername=Jos\xE9\r\nPassword=") + gbkName
-                                          + "\r\n[Else]\r\nWXtip=1\r\n";
+            << QStringLiteral("1")
+            << QByteArray("[User]\r\nUsername=Jos\xE9\r\nPassword=") + gbkName + "\r\n[Else]\r\nWXtip=1\r\n";
         const QByteArray utf8 = QStringLiteral("[User]\r\nUsername=王小明\r\n").toUtf8();
-        QTest::addRow("UTF-8 file with a stray byte, UTF-8 value")
-            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
-            << utf8 + "Note=a\xFF" "b\r\n[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
+        QTest::addRow("UTF-8 file with a stray byte, UTF-8 value") << utf8
+                + "Note=a\xFF"
+                  "b\r\n[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
+                                                                   << utf8
+                + "Note=a\xFF"
+                  "b\r\n[Else]\r\nWXtip="
+                + QStringLiteral("李四").toUtf8() + "\r\n";
         QTest::addRow("BOM file holding GBK text")
             << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName + "\r\n[Else]\r\nWXtip=0\r\n"
             << QStringLiteral("李四")
-            << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName + "\r\n[Else]\r\nWXtip="
-                   + TextCodec::encode(QStringLiteral("李四")) + "\r\n";
+            << QByteArray("\xEF\xBB\xBF[User]\r\nUsername=") + gbkName
+                + "\r\n[Else]\r\nWXtip=" + TextCodec::encode(QStringLiteral("李四")) + "\r\n";
         QTest::addRow("BOM file holding UTF-8, UTF-8 value")
-            << "\xEF\xBB\xBF" + utf8 + "[Else]\r\nWXtip=0\r\n" << QStringLiteral("李四")
+            << "\xEF\xBB\xBF" + utf8 + "[Else]\r\nWXtip=0\r\n"
+            << QStringLiteral("李四")
             << "\xEF\xBB\xBF" + utf8 + "[Else]\r\nWXtip=" + QStringLiteral("李四").toUtf8() + "\r\n";
         QTest::addRow("line ends kept, key spelling and spaces kept")
             << QByteArray("; note\n[Else]\r wxtip = 0\n[User]\nx=1") << QStringLiteral("1")

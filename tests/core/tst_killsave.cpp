@@ -21,7 +21,13 @@
 
 namespace {
 
-enum class Kind { Settings, Project, Names, Result };
+enum class Kind
+{
+    Settings,
+    Project,
+    Names,
+    Result
+};
 
 bool save(Kind kind, const QString &path, const QString &text)
 {

@@ -191,8 +191,7 @@ private slots:
         QCOMPARE(layout.displayPoints(), 72.0);
         QVERIFY(layout.displayFontUp());
         QCOMPARE(layout.displayPoints(), 77.0);
-        while (layout.displayFontDown()) {
-        }
+        while (layout.displayFontDown()) { }
         QCOMPARE(layout.displayPoints(), 2.0);
         layout.displayFontReset();
         QCOMPARE(layout.displayPoints(), 72.0);
@@ -207,8 +206,7 @@ private slots:
         QVERIFY(layout.batchFontUp());
         QCOMPARE(layout.batchResultPoints(), 17.0);
         QCOMPARE(layout.awardResultPoints(), 17.0);
-        while (layout.batchFontDown()) {
-        }
+        while (layout.batchFontDown()) { }
         QCOMPARE(layout.batchResultPoints(), 2.0);
         QCOMPARE(layout.awardResultPoints(), 2.0);
         layout.batchFontReset();

@@ -25,13 +25,12 @@ struct Fixture
     Fixture()
         : history(dir.path(), clock)
         , draw(random, history)
-    {
-    }
+    { }
 
     QStringList historyLines() const
     {
-        const TextCodec::ReadResult read
-            = TextCodec::readFile(QDir(dir.path()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5))));
+        const TextCodec::ReadResult read =
+            TextCodec::readFile(QDir(dir.path()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5))));
         return read.ok ? TextCodec::splitLines(read.text) : QStringList();
     }
 
@@ -66,14 +65,22 @@ private slots:
         QTest::addColumn<QString>("boxField"); // typed, applied only when it says "applied"
         QTest::addColumn<QString>("drawCount");
         QTest::addColumn<Error>("error");
-        QTest::addRow("no candidates") << QStringList() << "3 applied" << "0" << Error::EmptyCandidates;
-        QTest::addRow("count 0") << five << "3 applied" << "0" << Error::DrawCountNotPositive;
-        QTest::addRow("count empty") << five << "3 applied" << "" << Error::DrawCountNotPositive;
-        QTest::addRow("more than candidates") << five << "3 applied" << "6" << Error::DrawCountOverCandidates;
-        QTest::addRow("more than boxes") << five << "2 applied" << "3" << Error::DrawCountOverBoxes;
-        QTest::addRow("box field not applied") << five << "3" << "3" << Error::DrawCountOverBoxes;
-        QTest::addRow("all candidates") << five << "5 applied" << "5" << Error::DrawCountAllCandidates;
-        QTest::addRow("one fewer") << five << "5 applied" << "4" << Error::None;
+        QTest::addRow("no candidates") << QStringList() << "3 applied"
+                                       << "0" << Error::EmptyCandidates;
+        QTest::addRow("count 0") << five << "3 applied"
+                                 << "0" << Error::DrawCountNotPositive;
+        QTest::addRow("count empty") << five << "3 applied"
+                                     << "" << Error::DrawCountNotPositive;
+        QTest::addRow("more than candidates") << five << "3 applied"
+                                              << "6" << Error::DrawCountOverCandidates;
+        QTest::addRow("more than boxes") << five << "2 applied"
+                                         << "3" << Error::DrawCountOverBoxes;
+        QTest::addRow("box field not applied") << five << "3"
+                                               << "3" << Error::DrawCountOverBoxes;
+        QTest::addRow("all candidates") << five << "5 applied"
+                                        << "5" << Error::DrawCountAllCandidates;
+        QTest::addRow("one fewer") << five << "5 applied"
+                                   << "4" << Error::None;
     }
     void startChecks()
     {
@@ -197,9 +204,9 @@ private slots:
         QCOMPARE(f.draw.pool().shields().entries().count("b"), 2);
         QVERIFY(f.draw.pool().shields().entries().contains(" c "));
         // Two names in four boxes: one space between them and two after.
-        QCOMPARE(f.historyLines(),
-                 QStringList{QStringLiteral("2026/1/5 9:03:07  从 一班.txt 中多文本抽取抽到: ") + drawn.join(u' ')
-                             + "  "});
+        QCOMPARE(
+            f.historyLines(),
+            QStringList{QStringLiteral("2026/1/5 9:03:07  从 一班.txt 中多文本抽取抽到: ") + drawn.join(u' ') + "  "});
         QCOMPARE(stopped.count(), 1);
         f.draw.stop();
         QCOMPARE(f.historyLines().size(), 1);
@@ -220,10 +227,14 @@ private slots:
     {
         QTest::addColumn<QString>("positions");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("first and third") << "1.3" << "*b*d";
-        QTest::addRow("beyond the name") << "9" << "abcd";
-        QTest::addRow("spaces only") << "   " << "abcd";
-        QTest::addRow("spaces inside") << " 2 " << "a*cd";
+        QTest::addRow("first and third") << "1.3"
+                                         << "*b*d";
+        QTest::addRow("beyond the name") << "9"
+                                         << "abcd";
+        QTest::addRow("spaces only") << "   "
+                                     << "abcd";
+        QTest::addRow("spaces inside") << " 2 "
+                                       << "a*cd";
     }
     void maskingInTheBoxes()
     {
@@ -330,8 +341,9 @@ private slots:
         for (int i = 0; i < MultiBoxDraw::FieldCount; ++i)
             f.draw.setFieldText(Field(i), QString());
         const QList<DrawBox> before = f.draw.boxes();
-        QCOMPARE(f.draw.applyAll(), (QList<Error>{Error::BoxCountNotPositive, Error::FontSizeNotPositive,
-                                                   Error::CharactersNotPositive, Error::PerRowNotPositive}));
+        QCOMPARE(f.draw.applyAll(),
+                 (QList<Error>{Error::BoxCountNotPositive, Error::FontSizeNotPositive, Error::CharactersNotPositive,
+                               Error::PerRowNotPositive}));
         QCOMPARE(f.draw.boxes(), before);
         QCOMPARE(f.draw.layoutPerRow(), 2);
     }
@@ -363,9 +375,8 @@ private slots:
         QTest::addColumn<int>("perRow");
         QTest::addColumn<QList<QPoint>>("corners");
         // Boxes 1000 × 500 twips.
-        QTest::addRow("7 boxes, 3 a row")
-            << 7 << 3
-            << QList<QPoint>{{120, 120}, {1240, 120}, {2360, 120}, {120, 740}, {1240, 740}, {2360, 740}, {120, 1360}};
+        QTest::addRow("7 boxes, 3 a row") << 7 << 3 << QList<QPoint>{{120, 120},  {1240, 120}, {2360, 120}, {120, 740},
+                                                                     {1240, 740}, {2360, 740}, {120, 1360}};
         QTest::addRow("one a row") << 3 << 1 << QList<QPoint>{{120, 120}, {120, 740}, {120, 1360}};
         QTest::addRow("one box") << 1 << 2 << QList<QPoint>{{120, 120}};
     }

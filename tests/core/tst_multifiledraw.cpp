@@ -29,10 +29,10 @@ struct Fixture
 
     void handOver()
     {
-        QVERIFY(draw.handOver({"一班.txt|张三", "一班.txt|李四", "二班.txt|王五"},
-                              {{QStringLiteral("一班.txt"), QStringLiteral("0")},
-                               {QStringLiteral("二班.txt"), QStringLiteral("0")}},
-                              QStringLiteral("多个文件")));
+        QVERIFY(draw.handOver(
+            {"一班.txt|张三", "一班.txt|李四", "二班.txt|王五"},
+            {{QStringLiteral("一班.txt"), QStringLiteral("0")}, {QStringLiteral("二班.txt"), QStringLiteral("0")}},
+            QStringLiteral("多个文件")));
     }
     void typeCount(int row, const QString &count)
     {

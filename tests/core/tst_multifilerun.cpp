@@ -113,8 +113,8 @@ private slots:
         QTest::addRow("per line text") << ok << "abc" << Error::PerLineNotPositive;
         QTest::addRow("all counts 0") << QList<MultiFileRow>{{"a.txt", "0"}, {"b.txt", ""}} << "1"
                                       << Error::NothingToDraw;
-        QTest::addRow("more than candidates") << QList<MultiFileRow>{{"a.txt", "2"}, {"b.txt", "1"}} << "1"
-                                              << Error::MoreThanCandidates;
+        QTest::addRow("more than candidates")
+            << QList<MultiFileRow>{{"a.txt", "2"}, {"b.txt", "1"}} << "1" << Error::MoreThanCandidates;
         QTest::addRow("negative count takes nothing away")
             << QList<MultiFileRow>{{"a.txt", "3"}, {"b.txt", "-2"}} << "1" << Error::MoreThanCandidates;
     }
@@ -147,8 +147,10 @@ private slots:
         QCOMPARE(f.runToEnd({{"a.txt", "4"}, {"b.txt", "1"}}, "5"), Error::None);
         const QStringList drawn = f.shieldedNames();
         QCOMPARE(drawn.size(), 3);
-        QCOMPARE(f.run.text(), head + QStringLiteral("从 a.txt 抽出:\r\n\r\n%1   %2   \r\n\r\n从 b.txt 抽出:\r\n\r\n%3   \r\n\r\n")
-                                          .arg(drawn.at(0), drawn.at(1), drawn.at(2))
+        QCOMPARE(f.run.text(),
+                 head
+                     + QStringLiteral("从 a.txt 抽出:\r\n\r\n%1   %2   \r\n\r\n从 b.txt 抽出:\r\n\r\n%3   \r\n\r\n")
+                           .arg(drawn.at(0), drawn.at(1), drawn.at(2))
                      + tail);
         QCOMPARE(QSet<QString>(drawn.begin(), drawn.begin() + 2), (QSet<QString>{"x", "y"}));
         // The run ended early: the progress stays below 100.

@@ -30,8 +30,10 @@ void TestNameFile::namesFromText_data()
         << QStringLiteral("甲\r\n\r\n   \r\n乙\r\n\r\n") << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
     QTest::addRow("untrimmed") << QStringLiteral(" 甲 \r\n") << QStringList{QStringLiteral(" 甲 ")};
     QTest::addRow("tab-only and full-width-space lines are names")
-        << QStringLiteral("\t\r\n\u3000\u3000\r\n") << QStringList{QStringLiteral("\t"), QStringLiteral("\u3000\u3000")};
-    QTest::addRow("duplicates stay") << QStringLiteral("甲\r\n甲") << QStringList{QStringLiteral("甲"), QStringLiteral("甲")};
+        << QStringLiteral("\t\r\n\u3000\u3000\r\n")
+        << QStringList{QStringLiteral("\t"), QStringLiteral("\u3000\u3000")};
+    QTest::addRow("duplicates stay") << QStringLiteral("甲\r\n甲")
+                                     << QStringList{QStringLiteral("甲"), QStringLiteral("甲")};
     QTest::addRow("lone CR and LF end lines")
         << QStringLiteral("a\rb\nc\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
 }
@@ -56,7 +58,7 @@ void TestNameFile::readsBothEncodings()
     const NameFile::ReadResult result = NameFile::readText(QStringLiteral(VELMORA_TEST_DATA "/") + file);
     QVERIFY(result.ok);
     const QStringList expected{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral(" 王五 "),
-                               QStringLiteral("\t"), QStringLiteral("赵六"), QStringLiteral("\u3000")};
+                               QStringLiteral("\t"),   QStringLiteral("赵六"), QStringLiteral("\u3000")};
     QCOMPARE(result.names, expected);
 }
 
@@ -72,7 +74,7 @@ void TestNameFile::unreadableFileGivesError()
 void TestNameFile::libraryListsOnlyExactExtensions()
 {
     QTemporaryDir dir;
-    const QStringList files{QStringLiteral("b.txt"), QStringLiteral("A.xls"), QStringLiteral("c.TXT"),
+    const QStringList files{QStringLiteral("b.txt"),  QStringLiteral("A.xls"), QStringLiteral("c.TXT"),
                             QStringLiteral("d.XLSX"), QStringLiteral("e.doc"), QStringLiteral("a.txt"),
                             QStringLiteral("noext")};
     for (const QString &name : files) {

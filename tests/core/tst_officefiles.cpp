@@ -43,9 +43,12 @@ void TestOfficeFiles::xlsxReadsLikeXls_data()
 {
     QTest::addColumn<QString>("xlsx");
     QTest::addColumn<QString>("xls");
-    QTest::addRow("names, numbers, blanks; data only in column B") << "names.xlsx" << "names.xls";
-    QTest::addRow("column B only; names below row 1") << "onlyb.xlsx" << "onlyb.xls";
-    QTest::addRow("formula results") << "formulas.xlsx" << "formulas.xls";
+    QTest::addRow("names, numbers, blanks; data only in column B") << "names.xlsx"
+                                                                   << "names.xls";
+    QTest::addRow("column B only; names below row 1") << "onlyb.xlsx"
+                                                      << "onlyb.xls";
+    QTest::addRow("formula results") << "formulas.xlsx"
+                                     << "formulas.xls";
 }
 
 void TestOfficeFiles::xlsxReadsLikeXls()
@@ -75,16 +78,17 @@ void TestOfficeFiles::formulaCellsAsExcelWritesThem_data()
 {
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<QStringList>("names");
-    QTest::addRow("shared formulas")
-        << QByteArray(R"(<row r="1"><c r="A1" t="str"><f t="shared" ref="A1:A2" si="0">B1&amp;C1</f><v>王五</v></c>)"
-                      R"(<c r="B1" t="str"><f t="shared" ref="B1:B2" si="1">C1</f><v>B</v></c></row>)"
-                      R"(<row r="2"><c r="A2" t="str"><f t="shared" si="0"/><v>赵六</v></c></row>)"
-                      R"(<row r="3"><c r="A3"><f t="shared" ref="A3:A4" si="2">ROW()*10</f><v>30</v></c></row>)"
-                      R"(<row r="4"><c r="A4"><f t="shared" si="2"/><v>40</v></c></row>)")
-        << QStringList{QStringLiteral("王五"), QStringLiteral("赵六"), QStringLiteral("30"), QStringLiteral("40")};
-    QTest::addRow("array formula")
-        << QByteArray(R"(<row r="1"><c r="A1" t="str"><f t="array" ref="A1:A1">UPPER(B1)</f><v>LI SI</v></c></row>)")
-        << QStringList{QStringLiteral("LI SI")};
+    QTest::addRow("shared formulas") << QByteArray(
+        R"(<row r="1"><c r="A1" t="str"><f t="shared" ref="A1:A2" si="0">B1&amp;C1</f><v>王五</v></c>)"
+        R"(<c r="B1" t="str"><f t="shared" ref="B1:B2" si="1">C1</f><v>B</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="str"><f t="shared" si="0"/><v>赵六</v></c></row>)"
+        R"(<row r="3"><c r="A3"><f t="shared" ref="A3:A4" si="2">ROW()*10</f><v>30</v></c></row>)"
+        R"(<row r="4"><c r="A4"><f t="shared" si="2"/><v>40</v></c></row>)")
+                                     << QStringList{QStringLiteral("王五"), QStringLiteral("赵六"),
+                                                    QStringLiteral("30"), QStringLiteral("40")};
+    QTest::addRow("array formula") << QByteArray(
+        R"(<row r="1"><c r="A1" t="str"><f t="array" ref="A1:A1">UPPER(B1)</f><v>LI SI</v></c></row>)")
+                                   << QStringList{QStringLiteral("LI SI")};
     QTest::addRow("error and boolean constants read as formula results do")
         << QByteArray(R"(<row r="1"><c r="A1" t="e"><v>#REF!</v></c></row>)"
                       R"(<row r="2"><c r="A2" t="b"><v>1</v></c></row>)"
@@ -119,8 +123,10 @@ void TestOfficeFiles::csvReadsLikeText_data()
 {
     QTest::addColumn<QString>("csv");
     QTest::addColumn<QString>("text");
-    QTest::addRow("UTF-8") << "names-utf8.csv" << "names-utf8.txt";
-    QTest::addRow("GBK") << "names-gbk.csv" << "names-gbk.txt";
+    QTest::addRow("UTF-8") << "names-utf8.csv"
+                           << "names-utf8.txt";
+    QTest::addRow("GBK") << "names-gbk.csv"
+                         << "names-gbk.txt";
 }
 
 void TestOfficeFiles::csvReadsLikeText()
@@ -142,9 +148,10 @@ void TestOfficeFiles::csvFields_data()
     QTest::addRow("first column only") << "张三,1,男\r\n李四,2,女\r\n" << QStringList{"张三", "李四"};
     QTest::addRow("comma inside quotes") << "\"王,五\",x\n" << QStringList{"王,五"};
     QTest::addRow("doubled quote") << "\"say \"\"hi\"\"\"\n" << QStringList{"say \"hi\""};
-    QTest::addRow("line break inside quotes, later field too")
-        << "\"上\r\n下\",\"a\r\nb\"\r\n赵六\r\n" << QStringList{"上\r\n下", "赵六"};
-    QTest::addRow("blank and space-only first fields skipped") << ",x\r\n   ,y\r\n\"  \"\r\n\r\n钱七" << QStringList{"钱七"};
+    QTest::addRow("line break inside quotes, later field too") << "\"上\r\n下\",\"a\r\nb\"\r\n赵六\r\n"
+                                                               << QStringList{"上\r\n下", "赵六"};
+    QTest::addRow("blank and space-only first fields skipped")
+        << ",x\r\n   ,y\r\n\"  \"\r\n\r\n钱七" << QStringList{"钱七"};
     QTest::addRow("spaces and tabs kept") << " 孙八 ,x\n\t\n" << QStringList{" 孙八 ", "\t"};
     QTest::addRow("lone CR ends a record") << "甲\r乙\r" << QStringList{"甲", "乙"};
     QTest::addRow("unclosed quote runs to the end") << "\"周九\n吴十" << QStringList{"周九\n吴十"};
@@ -163,9 +170,12 @@ void TestOfficeFiles::docxReadsLikeDoc_data()
     QTest::addColumn<QString>("docx");
     QTest::addColumn<QString>("doc");
     QTest::addColumn<int>("outcome");
-    QTest::addRow("questions") << "bank.docx" << "bank.doc" << int(QuestionBank::Outcome::Read);
-    QTest::addRow("no table") << "bank-notable.docx" << "bank-notable.doc" << int(QuestionBank::Outcome::NoTable);
-    QTest::addRow("five columns") << "bank-5cols.docx" << "bank-5cols.doc" << int(QuestionBank::Outcome::NotTemplate);
+    QTest::addRow("questions") << "bank.docx"
+                               << "bank.doc" << int(QuestionBank::Outcome::Read);
+    QTest::addRow("no table") << "bank-notable.docx"
+                              << "bank-notable.doc" << int(QuestionBank::Outcome::NoTable);
+    QTest::addRow("five columns") << "bank-5cols.docx"
+                                  << "bank-5cols.doc" << int(QuestionBank::Outcome::NotTemplate);
 }
 
 void TestOfficeFiles::docxReadsLikeDoc()

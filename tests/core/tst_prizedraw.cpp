@@ -45,8 +45,8 @@ struct Fixture
 
     QStringList historyLines() const
     {
-        const TextCodec::ReadResult read = TextCodec::readFile(
-            QDir(history.folder()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5))));
+        const TextCodec::ReadResult read =
+            TextCodec::readFile(QDir(history.folder()).filePath(HistoryLog::fileNameFor(QDate(2026, 1, 5))));
         return read.ok ? TextCodec::splitLines(read.text) : QStringList();
     }
 
@@ -74,10 +74,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addRow("photo") << QStringLiteral("电视机.jpg") << QStringLiteral("电视机");
         QTest::addRow("no extension") << QStringLiteral("电视机") << QStringLiteral("电视机");
-        QTest::addRow("two dots") << "a.b.c" << "a";
-        QTest::addRow("A.B.jpg") << "A.B.jpg" << "A";
-        QTest::addRow("blank line") << "" << "";
-        QTest::addRow("leading dot") << ".jpg" << "";
+        QTest::addRow("two dots") << "a.b.c"
+                                  << "a";
+        QTest::addRow("A.B.jpg") << "A.B.jpg"
+                                 << "A";
+        QTest::addRow("blank line") << ""
+                                    << "";
+        QTest::addRow("leading dot") << ".jpg"
+                                     << "";
     }
     void prizeName()
     {
@@ -92,19 +96,30 @@ private slots:
         QTest::addColumn<QString>("found"); // path relative to the prize folder, or empty
         QTest::addRow("photo present") << QStringLiteral("电视机.jpg") << QStringLiteral("电视机.jpg");
         QTest::addRow("no extension is tried") << QStringLiteral("电视机") << "";
-        QTest::addRow("sub-folder") << "sub/a.jpg" << "sub/a.jpg";
-        QTest::addRow("sub-folder, Windows separator") << "sub\\a.jpg" << "sub/a.jpg";
+        QTest::addRow("sub-folder") << "sub/a.jpg"
+                                    << "sub/a.jpg";
+        QTest::addRow("sub-folder, Windows separator") << "sub\\a.jpg"
+                                                       << "sub/a.jpg";
         QTest::addRow("dot-dot staying inside") << "sub/../电视机.jpg" << QStringLiteral("电视机.jpg");
-        QTest::addRow("dot-dot leading out") << "../outside.jpg" << "";
-        QTest::addRow("absolute path") << "@outside" << "";
-        QTest::addRow("absolute path inside") << "@inside" << "";
-        QTest::addRow("link leading out") << "out-link.jpg" << "";
+        QTest::addRow("dot-dot leading out") << "../outside.jpg"
+                                             << "";
+        QTest::addRow("absolute path") << "@outside"
+                                       << "";
+        QTest::addRow("absolute path inside") << "@inside"
+                                              << "";
+        QTest::addRow("link leading out") << "out-link.jpg"
+                                          << "";
         QTest::addRow("link staying inside") << "in-link.jpg" << QStringLiteral("电视机.jpg");
-        QTest::addRow("link to a device") << "null.jpg" << "";
-        QTest::addRow("pipe") << "pipe.jpg" << "";
-        QTest::addRow("folder") << "sub" << "";
-        QTest::addRow("blank entry") << "" << "";
-        QTest::addRow("dot") << "." << "";
+        QTest::addRow("link to a device") << "null.jpg"
+                                          << "";
+        QTest::addRow("pipe") << "pipe.jpg"
+                              << "";
+        QTest::addRow("folder") << "sub"
+                                << "";
+        QTest::addRow("blank entry") << ""
+                                     << "";
+        QTest::addRow("dot") << "."
+                             << "";
         QTest::addRow("other case") << QStringLiteral("电视机.JPG") << "";
     }
     void photoLookup()
@@ -242,8 +257,10 @@ private slots:
         QTest::addColumn<bool>("photo");
         QTest::addRow("photo present") << QStringLiteral("电视机.jpg") << QStringLiteral("电视机") << true;
         QTest::addRow("no extension, photo beside") << QStringLiteral("电视机") << QStringLiteral("电视机") << false;
-        QTest::addRow("blank line") << "" << "" << false;
-        QTest::addRow("dots") << "a.b.c" << "a" << false;
+        QTest::addRow("blank line") << ""
+                                    << "" << false;
+        QTest::addRow("dots") << "a.b.c"
+                              << "a" << false;
     }
     void tickShowsTheEntry()
     {
@@ -336,8 +353,8 @@ private slots:
         QVERIFY(!f.draw.isRolling());
         show.setMode(PrizeShow::Mode::GoldenEgg);
         QCOMPARE(f.historyLines().size(), 1);
-        QCOMPARE(show.tipText(show.mode()), PrizeShow::tipText(PrizeShow::Mode::PictureRolling)
-                                                + QStringLiteral(" 单击图片重新砸蛋"));
+        QCOMPARE(show.tipText(show.mode()),
+                 PrizeShow::tipText(PrizeShow::Mode::PictureRolling) + QStringLiteral(" 单击图片重新砸蛋"));
     }
 
     void eggsRevealWithoutHistory()

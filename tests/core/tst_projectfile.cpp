@@ -111,13 +111,15 @@ private slots:
         ProjectData shielded = classProject();
         shielded.main.houxuan = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
         shielded.main.pibi = {QStringLiteral("赵六"), QStringLiteral("钱七")};
-        shielded.main.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")}, {QStringLiteral("二等奖"), QStringLiteral("2")}};
+        shielded.main.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")},
+                                {QStringLiteral("二等奖"), QStringLiteral("2")}};
         shielded.main.remainingAwards = {{QStringLiteral("二等奖"), QStringLiteral("1")}};
         QTest::addRow("text kind, 3 candidates, 2 shielded, two award rows") << shielded;
 
         ProjectData texts = classProject();
-        texts.main.piliangchouzhongjiang = QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
-                                                         "\r\n一等奖(1人)\r\n张三    \r\n[PRJinformation]\r\nmode=award\r\n");
+        texts.main.piliangchouzhongjiang =
+            QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
+                           "\r\n一等奖(1人)\r\n张三    \r\n[PRJinformation]\r\nmode=award\r\n");
         texts.main.piliangchouquxingming = QStringLiteral("\r\n  张三    李四    \n王五\r\r\n");
         texts.main.qshow = QStringLiteral("\"引号\"");
         texts.main.qshow2 = QStringLiteral("'单引号'");
@@ -184,7 +186,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("houxuan");
         QTest::addColumn<AwardRows>("awards");
-        QTest::addRow("three names") << "houxuan=张三\\李四\\王五\\" << QStringList{"张三", "李四", "王五"} << AwardRows();
+        QTest::addRow("three names") << "houxuan=张三\\李四\\王五\\" << QStringList{"张三", "李四", "王五"}
+                                     << AwardRows();
         QTest::addRow("empty list") << "houxuan=" << QStringList() << AwardRows();
         QTest::addRow("item holding a backslash comes back as two")
             << "houxuan=A\\B\\C\\" << QStringList{"A", "B", "C"} << AwardRows();
@@ -215,7 +218,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("p.vmprj"));
         MainPart part = classProject().main;
         part.houxuan = {QStringLiteral("A\\B"), QStringLiteral("C")};
-        part.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")}, {QStringLiteral("二等奖"), QStringLiteral("2")}};
+        part.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")},
+                       {QStringLiteral("二等奖"), QStringLiteral("2")}};
         QVERIFY(ProjectFile::save(path, part).ok);
         const QStringList lines = fileLines(path);
         QVERIFY(lines.contains(QStringLiteral("jiangxiangming=一等奖\\二等奖\\")));
@@ -233,7 +237,9 @@ private slots:
         MainPart part = classProject().main;
         part.mode = DrawKind::None;
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(fileLines(path).filter(QRegularExpression(QStringLiteral("^mode="), QRegularExpression::CaseInsensitiveOption)).isEmpty());
+        QVERIFY(fileLines(path)
+                    .filter(QRegularExpression(QStringLiteral("^mode="), QRegularExpression::CaseInsensitiveOption))
+                    .isEmpty());
         QCOMPARE(ProjectFile::load(path).data.main.mode, DrawKind::None);
 
         // Into a file saved earlier with a kind: that kind is left as it was.
@@ -250,8 +256,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.vmprj"));
-        QVERIFY(TextCodec::writeFile(path, QStringLiteral("[PRJinformation]\r\nPRJNAME=旧名\r\nowner=王老师\r\n"
-                                                          "\r\n[Other]\r\nx=1\r\n; note\r\n")));
+        QVERIFY(TextCodec::writeFile(path,
+                                     QStringLiteral("[PRJinformation]\r\nPRJNAME=旧名\r\nowner=王老师\r\n"
+                                                    "\r\n[Other]\r\nx=1\r\n; note\r\n")));
         ProjectData first = classProject();
         QVERIFY(ProjectFile::save(path, first).ok);
         ProjectData second = first;
@@ -294,8 +301,8 @@ private slots:
         QVERIFY(!loaded.exists);
         QVERIFY(loaded.readable);
         QCOMPARE(failureKeys(loaded.mainFailures),
-                 QStringList({"protect:13", "autohide:13", "autodelete:13", "t2:13", "t3:13", "c1:13", "c2:13",
-                              "speed:13"}));
+                 QStringList(
+                     {"protect:13", "autohide:13", "autodelete:13", "t2:13", "t3:13", "c1:13", "c2:13", "speed:13"}));
         for (const KeyFailure &failure : loaded.mainFailures)
             QCOMPARE(failure.warning(), QStringLiteral("读取工程文件时发生错误,自动忽略错误,错误代码:13"));
         QCOMPARE(failureKeys(loaded.prizeFailures), QStringList({"aspeed:13"}));
@@ -309,23 +316,40 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QVariant>("value"); // bool or int; invalid when the key fails
         QTest::addColumn<int>("code");
-        QTest::addRow("tick 1") << "protect" << "1" << QVariant(true) << 0;
-        QTest::addRow("tick 0 with blanks") << "autodelete" << " 0 " << QVariant(false) << 0;
-        QTest::addRow("tick empty") << "autohide" << "" << QVariant() << 13;
-        QTest::addRow("tick text") << "protect" << "是" << QVariant() << 13;
-        QTest::addRow("tick beyond 16 bits") << "protect" << "70000" << QVariant() << 6;
-        QTest::addRow("tick refused by the box") << "protect" << "2" << QVariant() << 380;
-        QTest::addRow("truth any case") << "t2" << "tRUE" << QVariant(true) << 0;
-        QTest::addRow("truth False") << "c1" << "False" << QVariant(false) << 0;
-        QTest::addRow("truth number") << "t3" << "-2" << QVariant(true) << 0;
-        QTest::addRow("truth zero") << "c2" << "0" << QVariant(false) << 0;
-        QTest::addRow("truth word") << "c2" << "yes" << QVariant() << 13;
-        QTest::addRow("speed") << "speed" << "120" << QVariant(120) << 0;
-        QTest::addRow("speed rounded half to even") << "speed" << "12.5" << QVariant(12) << 0;
-        QTest::addRow("speed below the slider") << "speed" << "5" << QVariant() << 380;
-        QTest::addRow("speed beyond 16 bits") << "speed" << "40000" << QVariant() << 6;
-        QTest::addRow("speed not a number") << "speed" << "fast" << QVariant() << 13;
-        QTest::addRow("speed infinite") << "speed" << "inf" << QVariant() << 13;
+        QTest::addRow("tick 1") << "protect"
+                                << "1" << QVariant(true) << 0;
+        QTest::addRow("tick 0 with blanks") << "autodelete"
+                                            << " 0 " << QVariant(false) << 0;
+        QTest::addRow("tick empty") << "autohide"
+                                    << "" << QVariant() << 13;
+        QTest::addRow("tick text") << "protect"
+                                   << "是" << QVariant() << 13;
+        QTest::addRow("tick beyond 16 bits") << "protect"
+                                             << "70000" << QVariant() << 6;
+        QTest::addRow("tick refused by the box") << "protect"
+                                                 << "2" << QVariant() << 380;
+        QTest::addRow("truth any case") << "t2"
+                                        << "tRUE" << QVariant(true) << 0;
+        QTest::addRow("truth False") << "c1"
+                                     << "False" << QVariant(false) << 0;
+        QTest::addRow("truth number") << "t3"
+                                      << "-2" << QVariant(true) << 0;
+        QTest::addRow("truth zero") << "c2"
+                                    << "0" << QVariant(false) << 0;
+        QTest::addRow("truth word") << "c2"
+                                    << "yes" << QVariant() << 13;
+        QTest::addRow("speed") << "speed"
+                               << "120" << QVariant(120) << 0;
+        QTest::addRow("speed rounded half to even") << "speed"
+                                                    << "12.5" << QVariant(12) << 0;
+        QTest::addRow("speed below the slider") << "speed"
+                                                << "5" << QVariant() << 380;
+        QTest::addRow("speed beyond 16 bits") << "speed"
+                                              << "40000" << QVariant() << 6;
+        QTest::addRow("speed not a number") << "speed"
+                                            << "fast" << QVariant() << 13;
+        QTest::addRow("speed infinite") << "speed"
+                                        << "inf" << QVariant() << 13;
     }
 
     void valuesAndTheirFailures()
@@ -383,12 +407,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("value");
-        QTest::addRow("windows path") << "C:\\new\\一班.txt" << "C:\\new\\一班.txt";
-        QTest::addRow("escape char without a code") << "↵x↵" << "↵x↵";
-        QTest::addRow("short unit") << "↵u21" << "↵u21";
-        QTest::addRow("escapes") << "a↵nb↵lc↵rd↵u21B5e↵u0020" << "a\r\nb\nc\rd↵e ";
-        QTest::addRow("lower-case hex") << "↵u00e9" << "é";
-        QTest::addRow("ini trimming and quotes still apply") << " \"引号\" " << "引号";
+        QTest::addRow("windows path") << "C:\\new\\一班.txt"
+                                      << "C:\\new\\一班.txt";
+        QTest::addRow("escape char without a code") << "↵x↵"
+                                                    << "↵x↵";
+        QTest::addRow("short unit") << "↵u21"
+                                    << "↵u21";
+        QTest::addRow("escapes") << "a↵nb↵lc↵rd↵u21B5e↵u0020"
+                                 << "a\r\nb\nc\rd↵e ";
+        QTest::addRow("lower-case hex") << "↵u00e9"
+                                        << "é";
+        QTest::addRow("ini trimming and quotes still apply") << " \"引号\" "
+                                                             << "引号";
     }
 
     void valuesWithoutEscapesReadUnchanged()
@@ -415,8 +445,8 @@ private slots:
         QStringEncoder gbk("GBK");
         QTest::addRow("GBK") << QByteArray(gbk.encode(text));
         QTest::addRow("UTF-8") << text.toUtf8();
-        QTest::addRow("UTF-8 with BOM, LF only")
-            << QByteArray("\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8());
+        QTest::addRow("UTF-8 with BOM, LF only") << QByteArray(
+            "\xEF\xBB\xBF" + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8());
     }
 
     void encodingsRead()
@@ -492,10 +522,12 @@ private slots:
         QCOMPARE(p.question, QStringList());
         QCOMPARE(p.protect, true);
         QCOMPARE(p.awardRowCount, 3);
-        const AwardRows before{{QStringLiteral("旧"), QStringLiteral("9")}, {QStringLiteral("x"), QStringLiteral("y")},
+        const AwardRows before{{QStringLiteral("旧"), QStringLiteral("9")},
+                               {QStringLiteral("x"), QStringLiteral("y")},
                                {QStringLiteral("z"), QStringLiteral("w")}};
         QCOMPARE(p.awardRows(before),
-                 AwardRows({{QStringLiteral("一等奖"), QStringLiteral("1")}, {QStringLiteral("二等奖"), QStringLiteral("2")}}));
+                 AwardRows({{QStringLiteral("一等奖"), QStringLiteral("1")},
+                            {QStringLiteral("二等奖"), QStringLiteral("2")}}));
     }
 
     void olderLayoutKeepsWhatItCannotRead()
@@ -516,8 +548,9 @@ private slots:
         QVERIFY(!bad.autodelete && !bad.resultFontSize && !bad.protect && !bad.kinds[0]);
         QCOMPARE(bad.houxuan, QStringList());
         // Rows beyond the stored pieces keep what they held; added rows start empty.
-        QCOMPARE(bad.awardRows({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}),
-                 AwardRows({{QStringLiteral("一等奖"), QString()}, {QStringLiteral("b"), QStringLiteral("2")}, {}}));
+        QCOMPARE(
+            bad.awardRows({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}),
+            AwardRows({{QStringLiteral("一等奖"), QString()}, {QStringLiteral("b"), QStringLiteral("2")}, {}}));
     }
 
     void currentLayoutIsNeverSplitAtCommas_data()

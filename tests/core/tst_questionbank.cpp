@@ -137,8 +137,8 @@ void TestQuestionBank::tildeInCellKeepsSixFields()
 void TestQuestionBank::shortRowIsAnError()
 {
     WordDocument::ReadResult document;
-    document.table = WordDocument::Table{{row({{QStringLiteral("题号")}, {}, {}, {}, {}, {}}),
-                                          row({{QStringLiteral("1")}, {QStringLiteral("合并")}})}};
+    document.table = WordDocument::Table{
+        {row({{QStringLiteral("题号")}, {}, {}, {}, {}, {}}), row({{QStringLiteral("1")}, {QStringLiteral("合并")}})}};
     const QuestionBank::ReadResult result = QuestionBank::fromDocument(document);
     QCOMPARE(result.outcome, Outcome::Failed);
     QVERIFY(result.message().startsWith(QStringLiteral("打开文档时发生错误(")));

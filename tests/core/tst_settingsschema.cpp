@@ -58,7 +58,8 @@ private slots:
         QTest::addColumn<std::optional<bool>>("boolean");
         QTest::addRow("plain") << "65535" << std::optional<qint32>(65535) << std::optional<bool>(true);
         QTest::addRow("blanks") << " 0 " << std::optional<qint32>(0) << std::optional<bool>(false);
-        QTest::addRow("system colour") << "-2147483630" << std::optional<qint32>(-2147483630) << std::optional<bool>(true);
+        QTest::addRow("system colour") << "-2147483630" << std::optional<qint32>(-2147483630)
+                                       << std::optional<bool>(true);
         QTest::addRow("fraction rounds to even") << "2.5" << std::optional<qint32>(2) << std::optional<bool>(true);
         QTest::addRow("True") << "True" << std::optional<qint32>() << std::optional<bool>(true);
         QTest::addRow("false any case") << "fALSE" << std::optional<qint32>() << std::optional<bool>(false);

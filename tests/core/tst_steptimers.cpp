@@ -65,7 +65,7 @@ private slots:
         QVERIFY(!timers.isEmpty());
         for (const QTimer *timer : timers) {
             const QByteArray which = owner.toUtf8() + ' ' + timer->objectName().toUtf8() + ' '
-                                     + QByteArray::number(timer->interval()) + " ms";
+                + QByteArray::number(timer->interval()) + " ms";
             QVERIFY2(timer->timerType() == Qt::PreciseTimer, which.constData());
         }
     }

@@ -186,8 +186,8 @@ void TestVerifiableRun::formatRoundTrips()
     record.opened = QStringLiteral("2026-03-09 10:04:05");
     record.source = QStringLiteral("名单 1.txt");
     record.candidates = {QStringLiteral("张 三"), QStringLiteral("李\r四")};
-    record.commitment = DrawRecord::commitmentOf(record.seed, record.kind, record.autoShield, record.source,
-                                                 record.candidates);
+    record.commitment =
+        DrawRecord::commitmentOf(record.seed, record.kind, record.autoShield, record.source, record.candidates);
     DrawRecord::Event pick;
     pick.number = 1;
     pick.bound = 2;

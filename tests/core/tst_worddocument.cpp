@@ -55,11 +55,11 @@ void TestWordDocument::readsFirstTable_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addRow("Word 97 from LibreOffice, second table ignored") << fixture("bank.doc") << kBank;
     QTest::addRow("RTF from LibreOffice under a .doc name") << fixture("bank-rtf.doc") << kBank;
-    QTest::addRow("8-bit text pieces")
-        << fixture("bank-compressed.doc")
-        << QStringList{QStringLiteral("No. | Question | Answer | Notes | Score | Time"),
-                       QStringLiteral("Q1 | Name a prime.¶Any will do. | 7 |  | 5 points | 30"),
-                       QStringLiteral("Q2 | Café or tea? | Tea | Either | 1 | 10")};
+    QTest::addRow("8-bit text pieces") << fixture("bank-compressed.doc")
+                                       << QStringList{
+                                              QStringLiteral("No. | Question | Answer | Notes | Score | Time"),
+                                              QStringLiteral("Q1 | Name a prime.¶Any will do. | 7 |  | 5 points | 30"),
+                                              QStringLiteral("Q2 | Café or tea? | Tea | Either | 1 | 10")};
     QTest::addRow("5 columns") << fixture("bank-5cols.doc")
                                << QStringList{QStringLiteral("题号 | 题目内容 | 答案 | 解析 | 分值"),
                                               QStringLiteral("1 | 题 | 答 | 析 | 5")};

@@ -72,24 +72,25 @@ void TestXlsWorkbook::readsColumnA_data()
 
     QTest::addRow("names, numbers, blanks skipped")
         << fixture("names.xls") << QStringLiteral("一班")
-        << QStringList{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"), QStringLiteral("3.5"),
-                       QStringLiteral("王五"), QStringLiteral("张三")};
+        << QStringList{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"),
+                       QStringLiteral("3.5"),  QStringLiteral("王五"),   QStringLiteral("张三")};
     QTest::addRow("data only in column B") << fixture("names.xls") << QStringLiteral("二班") << QStringList();
     QTest::addRow("first sheet only column B") << fixture("onlyb.xls") << QStringLiteral("Sheet1") << QStringList();
     QTest::addRow("second sheet") << fixture("onlyb.xls") << QStringLiteral("Sheet2")
                                   << QStringList{QStringLiteral("丙"), QStringLiteral("丁")};
     // The used range starts at row 3; its last rows are read all the same.
-    QTest::addRow("names start below row 1") << fixture("onlyb.xls") << QStringLiteral("Sheet3")
-                                             << QStringList{QStringLiteral("戊"), QStringLiteral("己"), QStringLiteral("庚")};
+    QTest::addRow("names start below row 1")
+        << fixture("onlyb.xls") << QStringLiteral("Sheet3")
+        << QStringList{QStringLiteral("戊"), QStringLiteral("己"), QStringLiteral("庚")};
     QTest::addRow("shared strings split over CONTINUE records")
         << fixture("long.xls") << QStringLiteral("名单") << longNames();
     // Results as saved by LibreOffice (make_office.sh): texts, numbers, booleans as 1 or 0, error
     // values as their text, a date in its format; the empty and the space-only text give no name.
-    const QStringList formulaResults{QStringLiteral("张三"), QStringLiteral("LI SI"), QStringLiteral("42"),
-                                     QStringLiteral("0.25"), QStringLiteral("1"), QStringLiteral("0"),
+    const QStringList formulaResults{QStringLiteral("张三"),    QStringLiteral("LI SI"),      QStringLiteral("42"),
+                                     QStringLiteral("0.25"),    QStringLiteral("1"),          QStringLiteral("0"),
                                      QStringLiteral("#DIV/0!"), QStringLiteral("2026-01-05"), QStringLiteral("王五"),
-                                     QStringLiteral("赵六"), QStringLiteral("孙七"), QStringLiteral("14"),
-                                     QStringLiteral("15"), QStringLiteral("#N/A")};
+                                     QStringLiteral("赵六"),    QStringLiteral("孙七"),       QStringLiteral("14"),
+                                     QStringLiteral("15"),      QStringLiteral("#N/A")};
     const QStringList otherSheet{QStringLiteral("张三"), QStringLiteral("第2组")};
     QTest::addRow("formula results, .xls") << fixture("formulas.xls") << QStringLiteral("公式") << formulaResults;
     QTest::addRow("formula results, .xlsx") << fixture("formulas.xlsx") << QStringLiteral("公式") << formulaResults;
@@ -179,7 +180,7 @@ void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("namesComplete");
     const QStringList all{QStringLiteral("张三"), QStringLiteral(" 李四 "), QStringLiteral("42"),
-                          QStringLiteral("3.5"), QStringLiteral("王五"), QStringLiteral("张三")};
+                          QStringLiteral("3.5"),  QStringLiteral("王五"),   QStringLiteral("张三")};
     const QStringList firstTwo = all.first(2);
     QTest::addRow("three bytes changed") << fixture("damaged-3bytes.xls") << false << QStringList() << false;
     QTest::addRow("record length changed") << fixture("freexl-segv.xls") << true << firstTwo << false;
@@ -188,8 +189,8 @@ void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan_data()
     QTest::addRow("shared strings over CONTINUE, then a second table")
         << fixture("damaged-sst.xls") << true << QStringList{QStringLiteral("甲乙"), QStringLiteral("王五赵六abc")}
         << false;
-    QTest::addRow("13 KB claiming huge counts") << fixture("damaged-counts.xls") << true
-                                                << QStringList{QStringLiteral("张三")} << false;
+    QTest::addRow("13 KB claiming huge counts")
+        << fixture("damaged-counts.xls") << true << QStringList{QStringLiteral("张三")} << false;
 }
 
 void TestXlsWorkbook::damagedWorkbooksGiveWhatTheyCan()

@@ -13,7 +13,8 @@
 
 // A stand-in for a misbehaving service on 127.0.0.1: answers every request with one fixed body
 // (or with nothing at all), and keeps the request lines it saw.
-class CannedServer : public QTcpServer {
+class CannedServer : public QTcpServer
+{
     Q_OBJECT
 
 public:
@@ -36,7 +37,8 @@ private:
 
 // Our service on 127.0.0.1 with a fresh SQLite file, a fixed clock and quick password hashes, and the
 // client settings that reach it.
-class TestService {
+class TestService
+{
 public:
     // 2024-05-01 08:30:00, local time.
     static QDateTime fixedTime();

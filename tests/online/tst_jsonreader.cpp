@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-class TestJsonReader : public QObject {
+class TestJsonReader : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -83,8 +84,8 @@ private slots:
     void lenient()
     {
         JsonReader reader;
-        const auto reply
-            = reader.parse(u" ( {'state':'1', reason : \"a\", /* note */ count: 2 // line\n , list:[1,'x'] } )");
+        const auto reply =
+            reader.parse(u" ( {'state':'1', reason : \"a\", /* note */ count: 2 // line\n , list:[1,'x'] } )");
         QVERIFY(reply);
         QVERIFY2(reader.errorString().isEmpty(), qPrintable(reader.errorString()));
         QVERIFY(reply->value(QStringLiteral("state")).isOne());
@@ -99,18 +100,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("error");
-        QTest::addRow("cut in a string") << "{\"state\":1,\"reason\":\"abc" << QStringList { "state" }
+        QTest::addRow("cut in a string") << "{\"state\":1,\"reason\":\"abc" << QStringList{"state"}
                                          << "Invalid Object at position 21 : \"abc";
-        QTest::addRow("bad boolean") << "{\"a\":1,\"b\":tru}" << QStringList { "a" }
+        QTest::addRow("bad boolean") << "{\"a\":1,\"b\":tru}" << QStringList{"a"}
                                      << "Invalid Boolean at position 12 : tru}";
-        QTest::addRow("bad null") << "{\"a\":nul,\"b\":2}" << QStringList {}
+        QTest::addRow("bad null") << "{\"a\":nul,\"b\":2}" << QStringList{}
                                   << "Invalid null value at position 6 : nul,\"b\":2}";
-        QTest::addRow("bad key") << "{\"a\":1,{" << QStringList { "a" } << "Invalid Key at position 8 : {";
-        QTest::addRow("duplicate key") << "{\"a\":1,\"a\":2,\"b\":3}" << QStringList { "a" }
+        QTest::addRow("bad key") << "{\"a\":1,{" << QStringList{"a"} << "Invalid Key at position 8 : {";
+        QTest::addRow("duplicate key") << "{\"a\":1,\"a\":2,\"b\":3}" << QStringList{"a"}
                                        << "Invalid Key at position 8 : \"a\":2,\"b\":3}";
-        QTest::addRow("missing comma") << "{\"a\":1 \"b\":2}" << QStringList { "a" }
+        QTest::addRow("missing comma") << "{\"a\":1 \"b\":2}" << QStringList{"a"}
                                        << "Invalid Object at position 8 : \"b\":2}";
-        QTest::addRow("nested cut") << "{\"a\":{\"b\":1,\"c\":" << QStringList { "a" }
+        QTest::addRow("nested cut") << "{\"a\":{\"b\":1,\"c\":" << QStringList{"a"}
                                     << "Invalid Object at position 17 : ";
     }
     void partialResults()

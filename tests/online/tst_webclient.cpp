@@ -26,7 +26,7 @@ const QString kPassword = QStringLiteral("pass word/?#%&+");
 
 QStringList projectLines(const QString &first, int count)
 {
-    QStringList lines { first };
+    QStringList lines{first};
     for (int i = 1; i < count; ++i)
         lines.append(QStringLiteral("key%1=值%1").arg(i));
     return lines;
@@ -42,17 +42,18 @@ quint16 closedPort()
 
 } // namespace
 
-class TestWebClient : public QObject {
+class TestWebClient : public QObject
+{
     Q_OBJECT
 
 private:
-    struct Client {
+    struct Client
+    {
         explicit Client(const WebApiConfig &config)
             : settings(dir.filePath(QStringLiteral("qelvo.cgj")))
             , login(&account, &settings, &store, config)
             , projects(&account, config)
-        {
-        }
+        { }
         QTemporaryDir dir;
         Settings settings;
         MemoryCredentialStore store;
@@ -71,7 +72,8 @@ private:
         }
     };
 
-    template <typename Outcome, typename Sender, typename Signal> static Outcome waitFor(Sender *sender, Signal signal)
+    template<typename Outcome, typename Sender, typename Signal>
+    static Outcome waitFor(Sender *sender, Signal signal)
     {
         QSignalSpy spy(sender, signal);
         if (!spy.wait(10000))
@@ -190,7 +192,7 @@ private slots:
         QVERIFY(client.login.checkLogin(LoginCheck::Kind::Normal, kUser, kPassword));
         QVERIFY(spy.wait(15000)); // the login's own time-out ends it
         QCOMPARE(spy.at(0).at(0).value<LoginCheck::Outcome>().notice,
-            OnlineNotice::warning(QStringLiteral("登录失败(4):连接超时,请稍后再试")));
+                 OnlineNotice::warning(QStringLiteral("登录失败(4):连接超时,请稍后再试")));
     }
 
     // Replies the service could send, checked by the client's signature rule.
@@ -214,15 +216,15 @@ private slots:
         QString sign = VelmoraService::signature(3, openid, time, config.key, config.secret);
         if (upperCase)
             sign = sign.toUpper();
-        const QString reply
-            = QStringLiteral("{\"state\":1,\"time\":\"%1\",\"qiandao\":%2,\"openid\":\"%3\",\"sign\":\"%4\"}")
-                  .arg(time, qiandao, openid, sign);
+        const QString reply =
+            QStringLiteral("{\"state\":1,\"time\":\"%1\",\"qiandao\":%2,\"openid\":\"%3\",\"sign\":\"%4\"}")
+                .arg(time, qiandao, openid, sign);
 
         JsonReader reader;
         const JsonValue parsed = *reader.parse(reply);
         QCOMPARE(LoginReply::signingText(parsed, config.key, config.secret),
-            QStringLiteral("qiandao=3&openid=%1&timestamp=%2&key=%3&secret=%4")
-                .arg(openid, time, config.key, config.secret));
+                 QStringLiteral("qiandao=3&openid=%1&timestamp=%2&key=%3&secret=%4")
+                     .arg(openid, time, config.key, config.secret));
 
         CannedServer canned;
         canned.setReply(reply.toLatin1());
@@ -267,19 +269,19 @@ private slots:
         };
         client.projects.upload(QStringLiteral("a"), writer(first));
         QCOMPARE(waitFor<OnlineNotice>(&client.projects, &CloudProjects::uploaded),
-            OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));
+                 OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));
         QVERIFY(!QFileInfo::exists(writtenAt));
         QVERIFY(!QFileInfo::exists(QFileInfo(writtenAt).path()));
         service.setNow(TestService::fixedTime().addSecs(60));
         client.projects.upload(QStringLiteral("b"), writer(second));
-        QCOMPARE(
-            waitFor<OnlineNotice>(&client.projects, &CloudProjects::uploaded).kind, OnlineNotice::Kind::Information);
+        QCOMPARE(waitFor<OnlineNotice>(&client.projects, &CloudProjects::uploaded).kind,
+                 OnlineNotice::Kind::Information);
 
         // The list reads a.b with its times.
         client.projects.refresh();
         auto refresh = waitFor<CloudProjects::RefreshOutcome>(&client.projects, &CloudProjects::refreshed);
-        const QList<CloudProject> both { { QStringLiteral("a"), QStringLiteral("2024-05-01 08:30:00") },
-            { QStringLiteral("b"), QStringLiteral("2024-05-01 08:31:00") } };
+        const QList<CloudProject> both{{QStringLiteral("a"), QStringLiteral("2024-05-01 08:30:00")},
+                                       {QStringLiteral("b"), QStringLiteral("2024-05-01 08:31:00")}};
         QCOMPARE(refresh.projects, both);
         QCOMPARE(refresh.notice, OnlineNotice());
 
@@ -291,14 +293,15 @@ private slots:
             loadedLines = TextCodec::splitLines(TextCodec::readFile(path).text);
         });
         QCOMPARE(waitFor<OnlineNotice>(&client.projects, &CloudProjects::loaded),
-            OnlineNotice::information(QStringLiteral("读取工程文件成功")));
+                 OnlineNotice::information(QStringLiteral("读取工程文件成功")));
         QCOMPARE(loadedLines, second);
         QCOMPARE(QFileInfo(loadedPath).fileName(), QStringLiteral("cloud.vmprj"));
         QVERIFY(!QFileInfo::exists(loadedPath));
 
         // The 40-line project arrived as 40 lines.
-        client.projects.load(QStringLiteral("a"),
-            [&](const QString &path) { loadedLines = TextCodec::splitLines(TextCodec::readFile(path).text); });
+        client.projects.load(QStringLiteral("a"), [&](const QString &path) {
+            loadedLines = TextCodec::splitLines(TextCodec::readFile(path).text);
+        });
         waitFor<OnlineNotice>(&client.projects, &CloudProjects::loaded);
         QCOMPARE(loadedLines, first);
 
@@ -307,7 +310,7 @@ private slots:
         auto removed = waitFor<CloudProjects::RemoveOutcome>(&client.projects, &CloudProjects::removed);
         QCOMPARE(removed.notice, OnlineNotice::warning(QStringLiteral("删除工程成功")));
         QVERIFY(removed.refresh);
-        QCOMPARE(removed.refresh->projects, QList<CloudProject> { both.at(0) });
+        QCOMPARE(removed.refresh->projects, QList<CloudProject>{both.at(0)});
         client.projects.remove(QStringLiteral("a"));
         removed = waitFor<CloudProjects::RemoveOutcome>(&client.projects, &CloudProjects::removed);
         QCOMPARE(removed.refresh->projects, QList<CloudProject>());
@@ -321,7 +324,7 @@ private slots:
         // A name with "." could not be listed, and a line with "@" not told from a line end: both are refused.
         client.projects.upload(QStringLiteral("x.y"), writer(second));
         QCOMPARE(waitFor<OnlineNotice>(&client.projects, &CloudProjects::uploaded).kind, OnlineNotice::Kind::Toast);
-        client.projects.upload(QStringLiteral("c"), writer({ QStringLiteral("mail=a@b.org") }));
+        client.projects.upload(QStringLiteral("c"), writer({QStringLiteral("mail=a@b.org")}));
         QCOMPARE(waitFor<OnlineNotice>(&client.projects, &CloudProjects::uploaded).kind, OnlineNotice::Kind::Toast);
         client.projects.refresh();
         refresh = waitFor<CloudProjects::RefreshOutcome>(&client.projects, &CloudProjects::refreshed);
@@ -330,18 +333,18 @@ private slots:
 
     void projectTextAndList()
     {
-        QCOMPARE(CloudProjects::projectText({ "L1", "L2", "L3" }), QStringLiteral("3@L1@L2@L3@"));
+        QCOMPARE(CloudProjects::projectText({"L1", "L2", "L3"}), QStringLiteral("3@L1@L2@L3@"));
         QVERIFY(CloudProjects::projectText(projectLines(QStringLiteral("x"), 40)).startsWith(QStringLiteral("40@x@")));
         JsonReader reader;
-        const QList<CloudProject> two { { "a", "t1" }, { "b", "t2" } };
+        const QList<CloudProject> two{{"a", "t1"}, {"b", "t2"}};
         QCOMPARE(
             CloudProjects::parseList(*reader.parse(u"{\"state\":1,\"list\":\"a.b\",\"time\":\"t1.t2\",\"count\":2}")),
             two);
         QCOMPARE(CloudProjects::parseList(*reader.parse(u"{\"state\":1,\"list\":\"\",\"time\":\"\",\"count\":0}")),
-            QList<CloudProject>());
+                 QList<CloudProject>());
         QCOMPARE(CloudProjects::removeQuestion(two.at(0)), QStringLiteral("你确定要删除工程:a(t1)吗？"));
         QCOMPARE(CloudProjects::checkUploadName(QString()),
-            OnlineNotice::warning(QStringLiteral("工程名称和工程时间不得为空")));
+                 OnlineNotice::warning(QStringLiteral("工程名称和工程时间不得为空")));
     }
 
     // The service's file name goes into the request, never into a path.
@@ -379,7 +382,7 @@ private slots:
         const auto refresh = waitFor<CloudProjects::RefreshOutcome>(&projects, &CloudProjects::refreshed);
         QVERIFY(!refresh.projects);
         QCOMPARE(refresh.notice,
-            OnlineNotice::warning(QStringLiteral("刷新工程列表时发生错误(1000):服务器的回复无法读取,请稍后再试")));
+                 OnlineNotice::warning(QStringLiteral("刷新工程列表时发生错误(1000):服务器的回复无法读取,请稍后再试")));
 
         // The feedback counts an unreadable reply as a refusal.
         Feedback feedback(TestService::clientConfig(canned.serverPort()));
@@ -400,19 +403,19 @@ private slots:
         QSignalSpy done(&transfer, &QObject::objectNameChanged);
         WebResult result;
         transfer.postForm(config.address(WebRequest::upload(QStringLiteral("id"))), "a=1", WebRequest::kProjectTimeout,
-            [&](const WebResult &r) {
-                result = r;
-                transfer.setObjectName(QStringLiteral("done"));
-            });
+                          [&](const WebResult &r) {
+                              result = r;
+                              transfer.setObjectName(QStringLiteral("done"));
+                          });
         QVERIFY(done.wait());
         QCOMPARE(result.status, WebResult::Status::Body);
         QCOMPARE(result.body, body.left(20000));
         // A fetch reads the whole body.
         transfer.fetch(config.address(WebRequest::projectList(QStringLiteral("id"))), WebRequest::kProjectTimeout,
-            [&](const WebResult &r) {
-                result = r;
-                transfer.setObjectName(QStringLiteral("again"));
-            });
+                       [&](const WebResult &r) {
+                           result = r;
+                           transfer.setObjectName(QStringLiteral("again"));
+                       });
         QVERIFY(done.wait());
         QCOMPARE(result.body.size(), body.size());
 
@@ -421,7 +424,7 @@ private slots:
         CloudProjects projects(&account, config);
         projects.upload(QStringLiteral("p"), [](const QString &path) { return TextCodec::writeFile(path, "x\r\n"); });
         QCOMPARE(waitFor<OnlineNotice>(&projects, &CloudProjects::uploaded),
-            OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));
+                 OnlineNotice::information(QStringLiteral("生成工程并上传成功！")));
     }
 
     void busyTransferSendsNothing()
@@ -433,7 +436,7 @@ private slots:
         transfer.fetch(config.address("stat"), WebRequest::kProjectTimeout, [](const WebResult &) {});
         QVERIFY(transfer.isBusy());
         bool called = false;
-        WebResult second { WebResult::Status::Body, "x", 0, {} };
+        WebResult second{WebResult::Status::Body, "x", 0, {}};
         transfer.postForm(config.address("stat"), "a=1", WebRequest::kProjectTimeout, [&](const WebResult &r) {
             called = true;
             second = r;
@@ -449,14 +452,14 @@ private slots:
         QVERIFY(service.isRunning());
         Feedback feedback(service.clientConfig());
         QCOMPARE(Feedback::check(QString(), QStringLiteral("c"), QStringLiteral("t")),
-            OnlineNotice::warning(QStringLiteral("所有需要输入的地方不得为空！")));
+                 OnlineNotice::warning(QStringLiteral("所有需要输入的地方不得为空！")));
         // Every character arrives as typed: separators of the address, line breaks, Chinese text.
         const QString text = QStringLiteral("第一行 a/b?c=d&e#f%20+g\r\n第二行");
         feedback.send(QStringLiteral("王/五"), QStringLiteral("qq:1&2"), text);
         const auto outcome = waitFor<Feedback::Outcome>(&feedback, &Feedback::finished);
         QVERIFY(outcome.sent);
         QCOMPARE(outcome.notice,
-            OnlineNotice::information(QStringLiteral("提交成功,感谢你的投诉与建议,我们将在最新的版本中改进。")));
+                 OnlineNotice::information(QStringLiteral("提交成功,感谢你的投诉与建议,我们将在最新的版本中改进。")));
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         {
@@ -476,7 +479,7 @@ private slots:
         Feedback offline(TestService::clientConfig(closedPort()));
         offline.send(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("t"));
         QCOMPARE(waitFor<Feedback::Outcome>(&offline, &Feedback::finished).notice,
-            OnlineNotice::warning(QStringLiteral("提交建议失败:无法连接到远程服务器,请稍后再试")));
+                 OnlineNotice::warning(QStringLiteral("提交建议失败:无法连接到远程服务器,请稍后再试")));
     }
 
     void pings_data()
@@ -520,20 +523,20 @@ private slots:
         WebApiConfig config = WebApiConfig::defaults();
         config.baseAddress = QStringLiteral("https://api.example.org/index.php?s=/api/qelvo/");
         QCOMPARE(config.pageAddress(QStringLiteral("index.php/member/member/register.html")).toString(),
-            QStringLiteral("https://api.example.org/index.php/member/member/register.html"));
+                 QStringLiteral("https://api.example.org/index.php/member/member/register.html"));
         QCOMPARE(WebRequest::login(QStringLiteral("a/b"), QStringLiteral("p&q")),
-            QByteArray("login/username/a%2Fb/password/p%26q"));
+                 QByteArray("login/username/a%2Fb/password/p%26q"));
         QCOMPARE(WebRequest::uploadProbe(QStringLiteral("id"), QStringLiteral("p")),
-            QByteArray("createproject/openid/id/projectname/p//"));
+                 QByteArray("createproject/openid/id/projectname/p//"));
         QCOMPARE(WebRequest::encodeValue(QStringLiteral("登录")), QByteArray("%B5%C7%C2%BC"));
         QCOMPARE(config.address(WebRequest::login(QStringLiteral("a/b"), QStringLiteral("x"))).toEncoded(),
-            QByteArray("https://api.example.org/index.php?s=/api/qelvo/login/username/a%2Fb/password/x"));
+                 QByteArray("https://api.example.org/index.php?s=/api/qelvo/login/username/a%2Fb/password/x"));
     }
 
     void halfWidth()
     {
         QCOMPARE(WebReply::toHalfWidth(QStringLiteral("｛＂ｓｔａｔｅ＂：１，　登录｝")),
-            QStringLiteral("{\"state\":1, 登录}"));
+                 QStringLiteral("{\"state\":1, 登录}"));
     }
 };
 

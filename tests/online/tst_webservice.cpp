@@ -20,14 +20,16 @@
 
 namespace {
 
-struct Answer {
+struct Answer
+{
     int status = 0;
     QByteArray body;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
 // An empty database on the PostgreSQL server, dropped again with the object.
-class PostgresDatabase {
+class PostgresDatabase
+{
 public:
     PostgresDatabase()
     {
@@ -58,7 +60,8 @@ private:
 
 } // namespace
 
-class TestWebService : public QObject {
+class TestWebService : public QObject
+{
     Q_OBJECT
 
 private:
@@ -69,7 +72,7 @@ private:
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished() && !finished.wait(60000))
             return {};
-        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
         reply->deleteLater();
         return answer;
     }
@@ -116,9 +119,9 @@ private slots:
             QVERIFY(service.isRunning());
             const quint16 port = service.port();
             QCOMPARE(service.service().store().createAccount(QStringLiteral("李/四"), QStringLiteral("secret 1")),
-                ServiceStore::Result::Ok);
+                     ServiceStore::Result::Ok);
             QCOMPARE(service.service().store().createAccount(QStringLiteral("李/四"), QStringLiteral("x")),
-                ServiceStore::Result::Exists);
+                     ServiceStore::Result::Exists);
 
             // "/" in a value arrives as %2F and stays inside its segment; GB18030 bytes for Chinese.
             const QByteArray user = "%C0%EE%2F%CB%C4";
@@ -129,8 +132,8 @@ private slots:
             QCOMPARE(login.value(QStringLiteral("time")).toString(), QStringLiteral("2024-05-01 08:30:00"));
             QCOMPARE(login.value(QStringLiteral("qiandao")).toInt(), 1);
             QCOMPARE(login.value(QStringLiteral("sign")).toString(),
-                VelmoraService::signature(1, openid, QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("velmora"),
-                    QStringLiteral("qelvo")));
+                     VelmoraService::signature(1, openid, QStringLiteral("2024-05-01 08:30:00"),
+                                               QStringLiteral("velmora"), QStringLiteral("qelvo")));
             QCOMPARE(
                 api(port, "login/username/" + user + "/password/secret").json().value(QStringLiteral("state")).toInt(),
                 0);
@@ -140,9 +143,10 @@ private slots:
                          .json()
                          .value(QStringLiteral("state"))
                          .toInt(),
-                1);
-            const Answer upload = post(port, "/index.php?s=/api/qelvo/createproject/openid/" + id + "/",
-                "projectname=%B9%A4%B3%CC&projectstring=2%40%5BPRJinformation%5D%40a%3D%D6%B5%40");
+                     1);
+            const Answer upload =
+                post(port, "/index.php?s=/api/qelvo/createproject/openid/" + id + "/",
+                     "projectname=%B9%A4%B3%CC&projectstring=2%40%5BPRJinformation%5D%40a%3D%D6%B5%40");
             QCOMPARE(upload.json().value(QStringLiteral("state")).toInt(), 1);
             const QJsonObject list = api(port, "getprojectlist/openid/" + id).json();
             QCOMPARE(list.value(QStringLiteral("list")).toString(), QStringLiteral("工程"));
@@ -165,25 +169,25 @@ private slots:
                          .json()
                          .value(QStringLiteral("state"))
                          .toInt(),
-                0);
+                     0);
             QCOMPARE(api(port, "getprojectlist/openid/").json().value(QStringLiteral("state")).toInt(), 0);
 
             QCOMPARE(api(port, "deleteproject/openid/" + id + "/projectname/%B9%A4%B3%CC")
                          .json()
                          .value(QStringLiteral("state"))
                          .toInt(),
-                1);
+                     1);
             QCOMPARE(api(port, "getprojectlist/openid/" + id).json().value(QStringLiteral("count")).toInt(), 0);
             QCOMPARE(api(port, "loadproject/projectname/" + file).status, 404);
 
-            QCOMPARE(
-                api(port, "advice/name/a/contact/b/advice/c%0D%0Ad").json().value(QStringLiteral("state")).toInt(), 1);
+            QCOMPARE(api(port, "advice/name/a/contact/b/advice/c%0D%0Ad").json().value(QStringLiteral("state")).toInt(),
+                     1);
             QCOMPARE(api(port, "advice/name//contact/b/advice/c").json().value(QStringLiteral("state")).toInt(), 0);
             QCOMPARE(api(port, "stat/compname/pc/username/u/openid/" + id + "/")
                          .json()
                          .value(QStringLiteral("state"))
                          .toInt(),
-                1);
+                     1);
             QCOMPARE(api(port, "stat/compname/pc/username/u/openid/").json().value(QStringLiteral("state")).toInt(), 1);
         }
     }

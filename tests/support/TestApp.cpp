@@ -157,8 +157,7 @@ bool FakeFileAssociation::registerProjectType(const QString &programPath, QStrin
 
 TestApp::TestApp(const QString &dataDir, quint64 seed, const QString &projectPath)
     : TestApp(TestAppOptions{dataDir, seed, projectPath, QString(), {}})
-{
-}
+{ }
 
 TestApp::TestApp(const TestAppOptions &testOptions)
 {

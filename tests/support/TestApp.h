@@ -29,8 +29,8 @@ public:
     QStringList warnings;
     QStringList informations;
     QStringList questions;
-    QStringList titles;       // every box's title, in order
-    QList<bool> answers;      // consumed by question(); empty: defaultAnswer
+    QStringList titles; // every box's title, in order
+    QList<bool> answers; // consumed by question(); empty: defaultAnswer
     bool defaultAnswer = true;
 };
 
@@ -44,14 +44,14 @@ public:
     QString inputText(QWidget *, const QString &title, const QString &prompt) override;
     std::optional<QFont> chooseFont(QWidget *, const QFont &initial) override;
 
-    QStringList openAnswers;  // consumed in order; empty: cancelled
+    QStringList openAnswers; // consumed in order; empty: cancelled
     QStringList saveAnswers;
     QList<std::optional<quint32>> colorAnswers;
     PrintOutcome printOutcome = PrintOutcome::Printed; // what the next print reports
     QStringList printed;
     QStringList filtersSeen;
     QStringList inputAnswers; // consumed in order; empty: cancelled
-    QStringList inputTitles;  // title + "|" + prompt of every input box
+    QStringList inputTitles; // title + "|" + prompt of every input box
     QList<std::optional<QFont>> fontAnswers;
 };
 
@@ -113,9 +113,9 @@ public:
 
 struct TestAppOptions
 {
-    QString dataDir;       // empty: a fresh temporary folder
+    QString dataDir; // empty: a fresh temporary folder
     quint64 seed = 12345;
-    QString projectPath;   // the command line's project path
+    QString projectPath; // the command line's project path
     QString programFolder; // empty: the test's own folder (no updater there)
     std::function<void()> beforeFirstFont;
 };
