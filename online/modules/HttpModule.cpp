@@ -6,6 +6,7 @@
 // ("Connection: close"); a connection that ends without a reply is reported as such.
 
 #include "HttpBackend.h"
+#include "HttpReplyReader.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -15,9 +16,6 @@
 namespace {
 
 static_assert(kHttpTimeoutError == QNetworkReply::TimeoutError);
-
-// A header block larger than this is not a reply of our service.
-constexpr qsizetype kMaxHeaderSize = 64 * 1024;
 
 class SocketExchange : public HttpExchange
 {
@@ -62,25 +60,12 @@ public:
         m_socket->deleteLater();
     }
 
-    QByteArray read(qint64 maxSize) override
-    {
-        const qsizetype size = maxSize < 0 ? m_body.size() : qMin(qsizetype(maxSize), m_body.size());
-        const QByteArray part = m_body.left(size);
-        m_body.remove(0, size);
-        return part;
-    }
+    QByteArray read(qint64 maxSize) override { return m_reply.take(qsizetype(maxSize)); }
     int errorNumber() const override { return m_errorNumber; }
     HttpFailure failure() const override { return m_failure; }
-    bool answered() const override { return m_status > 0; }
+    bool answered() const override { return m_reply.status() > 0; }
 
 private:
-    enum class Framing
-    {
-        UntilClose,
-        Length,
-        Chunked
-    };
-
     static QByteArray requestText(const QUrl &address, const QByteArray &method, const QByteArray &body)
     {
         QByteArray target = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
@@ -119,7 +104,7 @@ private:
             onBytes(); // what arrived before the close; its handlers may end this exchange
             if (!*alive || m_finished)
                 return;
-            if (m_status > 0 && m_framing == Framing::UntilClose) {
+            if (m_reply.closed() == HttpReplyReader::State::Complete) {
                 finish(); // the close ends such a body
                 return;
             }
@@ -157,124 +142,22 @@ private:
     {
         if (m_finished || !m_socket)
             return;
-        m_raw += m_socket->readAll();
-        if (m_status == 0 && !readHead())
+        const qsizetype before = m_reply.available();
+        switch (m_reply.feed(m_socket->readAll())) {
+        case HttpReplyReader::State::Head:
             return;
-        const qsizetype before = m_body.size();
-        const bool complete = readBody();
-        if (m_failure != HttpFailure::None)
+        case HttpReplyReader::State::Broken:
+            fail(HttpFailure::Other, QNetworkReply::ProtocolFailure);
             return;
-        if (complete) {
+        case HttpReplyReader::State::Complete:
             finish();
             return;
+        case HttpReplyReader::State::Body:
+            break;
         }
-        if (m_body.size() > before && m_handlers.readyRead) {
+        if (m_reply.available() > before && m_handlers.readyRead) {
             const std::function<void()> readyRead = m_handlers.readyRead; // may destroy this exchange
             readyRead();
-        }
-    }
-
-    // False while the status line and headers are incomplete (or broken, after the failure).
-    bool readHead()
-    {
-        const qsizetype end = m_raw.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (m_raw.size() > kMaxHeaderSize)
-                fail(HttpFailure::Other, QNetworkReply::ProtocolFailure);
-            return false;
-        }
-        const QList<QByteArray> lines = m_raw.left(end).split('\n');
-        const QList<QByteArray> status = lines.first().trimmed().split(' ');
-        bool ok = false;
-        const int code = status.size() >= 2 && status.first().startsWith("HTTP/1.") ? status.at(1).toInt(&ok) : 0;
-        if (!ok || code < 100 || code > 999) {
-            fail(HttpFailure::Other, QNetworkReply::ProtocolFailure);
-            return false;
-        }
-        m_raw.remove(0, end + 4);
-        if (code < 200) // an interim reply: the real one follows
-            return m_raw.isEmpty() ? false : readHead();
-        m_status = code;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines.at(i).trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
-                m_framing = Framing::Chunked;
-            } else if (name == "content-length" && m_framing != Framing::Chunked) {
-                bool valid = false;
-                const qint64 length = value.toLongLong(&valid);
-                if (valid && length >= 0) {
-                    m_framing = Framing::Length;
-                    m_remaining = length;
-                }
-            }
-        }
-        if (code == 204 || code == 304) {
-            m_framing = Framing::Length;
-            m_remaining = 0;
-        }
-        return true;
-    }
-
-    // True once the whole body is in.
-    bool readBody()
-    {
-        switch (m_framing) {
-        case Framing::UntilClose:
-            m_body += m_raw;
-            m_raw.clear();
-            return false;
-        case Framing::Length: {
-            const qsizetype take = qsizetype(qMin<qint64>(m_remaining, m_raw.size()));
-            m_body += m_raw.left(take);
-            m_raw.remove(0, take);
-            m_remaining -= take;
-            return m_remaining == 0;
-        }
-        case Framing::Chunked:
-            return readChunks();
-        }
-        return false;
-    }
-
-    bool readChunks()
-    {
-        for (;;) {
-            if (m_remaining > 0) {
-                const qsizetype take = qsizetype(qMin<qint64>(m_remaining, m_raw.size()));
-                m_body += m_raw.left(take);
-                m_raw.remove(0, take);
-                m_remaining -= take;
-                if (m_remaining > 0)
-                    return false;
-                m_chunkEndPending = true;
-            }
-            if (m_chunkEndPending) {
-                if (m_raw.size() < 2)
-                    return false;
-                m_raw.remove(0, 2); // the CR LF after the chunk's data
-                m_chunkEndPending = false;
-            }
-            const qsizetype lineEnd = m_raw.indexOf("\r\n");
-            if (lineEnd < 0)
-                return false;
-            QByteArray sizeText = m_raw.left(lineEnd);
-            if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0)
-                sizeText.truncate(extension);
-            bool ok = false;
-            const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0) {
-                fail(HttpFailure::Other, QNetworkReply::ProtocolFailure);
-                return false;
-            }
-            m_raw.remove(0, lineEnd + 2);
-            if (size == 0)
-                return true; // trailers, if any, are not needed
-            m_remaining = size;
         }
     }
 
@@ -305,12 +188,7 @@ private:
     QPointer<QTcpSocket> m_socket;
     std::unique_ptr<QObject> m_timerHost;
     QByteArray m_request;
-    QByteArray m_raw; // received, not yet taken apart
-    QByteArray m_body; // the reply's body, not yet read
-    int m_status = 0;
-    Framing m_framing = Framing::UntilClose;
-    qint64 m_remaining = 0;
-    bool m_chunkEndPending = false;
+    HttpReplyReader m_reply;
     bool m_finished = false;
     HttpFailure m_failure = HttpFailure::None;
     int m_errorNumber = 0;
