@@ -98,14 +98,19 @@ class Run:
         if not self.args.shots:
             return
         os.makedirs(self.args.shots, exist_ok=True)
-        path = os.path.join(self.args.shots, '%s-%s.png' % (name, SCREEN.split('x2')[0]))
+        path = os.path.join(self.args.shots, '%s-%s.xwd' % (name, SCREEN.split('x2')[0]))
         env = dict(os.environ, **ui._session.env)
-        subprocess.run(['convert', 'x:root', path], env=env, timeout=30, check=False)
+        subprocess.run(['xwd', '-root', '-silent', '-out', path], env=env, timeout=30, check=False)
 
     def activate_main(self):
-        ids = ui._xdotool('search', '--onlyvisible', '--pid', self.app.pid, '--name', '^Velmora').split()
-        ui._xdotool('windowactivate', '--sync', ids[0])
-        return ids[0]
+        def ids():
+            try:
+                return ui._xdotool('search', '--onlyvisible', '--pid', self.app.pid, '--name', '^Velmora').split()
+            except ui.UIError:  # not mapped yet
+                return None
+        window = ui.wait_for(ids, 20, what='the main window on the display')[0]
+        ui._xdotool('windowactivate', '--sync', window)
+        return window
 
     def wait_exit(self, timeout):
         start = time.monotonic()
@@ -331,7 +336,7 @@ def main():
     parser.add_argument('journey', choices=sorted(JOURNEYS))
     parser.add_argument('--program', required=True)
     parser.add_argument('--data', required=True)
-    parser.add_argument('--shots')
+    parser.add_argument('--shots', help='a folder for screenshots (xwd from x11-apps)')
     args = parser.parse_args()
     try:
         JOURNEYS[args.journey](args)
