@@ -5,7 +5,8 @@
 # their neighbours, a two-paragraph question, and the time limits of questions 3 and 4 merged into one
 # cell (so question 4 has an empty time limit).
 #   bank-html.doc, bank-html.docx       LibreOffice from an HTML table (rowspan, <thead>, row styles).
-#   bank-odt.doc, bank-odt.docx         LibreOffice from a Writer document (.odt) whose rows differ.
+#   bank-odt.doc, bank-odt.docx         LibreOffice from a Writer document (.odt) whose rows differ and
+#                                       whose cells have borders, shading and padding of their own.
 #   bank-pydocx.docx                    python-docx (cell widths per row, tblHeader, vertical merge).
 #   bank-pydocx.doc                     LibreOffice from bank-pydocx.docx.
 #   bank-rtfrows.doc, bank-rtfrows.docx LibreOffice from RTF with rows of differing widths, \trhdr and
@@ -74,7 +75,7 @@ for r, row in enumerate([header] + rows):
     for c, cell in enumerate(row):
         below = rows[r][c] if r < len(rows) else 0  # rows[r] is the row after this one
         span = 2 if r > 0 and cell is not None and below is None else 1
-        cells.append(odt_cell(cell, span, "Thick" if r == 2 else "Thin"))
+        cells.append(odt_cell(cell, span, "Thick%d" % (c % 3) if r == 2 else "Thin"))
     tag = "table:table-row"
     row_style = ' table:style-name="Tall"' if r == 3 else ""
     odt_rows.append("<%s%s>%s</%s>" % (tag, row_style, "".join(cells), tag))
@@ -86,8 +87,10 @@ fodt = """<?xml version="1.0" encoding="UTF-8"?>
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:automatic-styles>
-<style:style style:name="Thin" style:family="table-cell"><style:table-cell-properties fo:border="0.5pt solid #000000"/></style:style>
-<style:style style:name="Thick" style:family="table-cell"><style:table-cell-properties fo:border="2.5pt solid #000000" fo:background-color="#dddddd"/></style:style>
+<style:style style:name="Thin" style:family="table-cell"><style:table-cell-properties fo:border-left="0.5pt solid #000000" fo:border-right="0.75pt solid #333333" fo:border-top="1pt solid #000000" fo:border-bottom="0.5pt dashed #000000" fo:padding="0.1cm" fo:background-color="#ffffee"/></style:style>
+<style:style style:name="Thick0" style:family="table-cell"><style:table-cell-properties fo:border="2.5pt solid #000000" fo:background-color="#dddddd"/></style:style>
+<style:style style:name="Thick1" style:family="table-cell"><style:table-cell-properties fo:border-left="2.5pt solid #ff0000" fo:border-right="1pt double #00ff00" fo:border-top="0.5pt dotted #0000ff" fo:border-bottom="1.5pt solid #888888" fo:background-color="#ccddee"/></style:style>
+<style:style style:name="Thick2" style:family="table-cell"><style:table-cell-properties fo:border-left="1pt dashed #123456" fo:border-right="2pt solid #654321" fo:border-top="1.5pt solid #abcdef" fo:border-bottom="0.75pt dotted #fedcba" fo:background-color="#eeddcc"/></style:style>
 <style:style style:name="Tall" style:family="table-row"><style:table-row-properties style:min-row-height="1.5cm"/></style:style>
 </office:automatic-styles>
 <office:body><office:text>
