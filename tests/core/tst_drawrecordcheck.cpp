@@ -214,6 +214,26 @@ void TestDrawRecordCheck::initTestCase()
         tampered(QStringLiteral("void-ahead"),
                  [](QString t) { return t.replace(QStringLiteral("void 3 病假"), QStringLiteral("void 30 病假")); }),
         false);
+    // Records an earlier version of the program wrote (version 1), kept with the fuzz corpus.
+    const QString corpus = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fuzz/drawrecord/");
+    add(QStringLiteral("version 1 record, kept picks"), corpus + QStringLiteral("kept.txt"), true);
+    add(QStringLiteral("version 1 multi-box record"), corpus + QStringLiteral("multi-box.txt"), true);
+    add(QStringLiteral("version 1 record, UTF-8 with LF"), corpus + QStringLiteral("utf8-lf.txt"), true);
+    const QString multiBox = TextCodec::readFile(corpus + QStringLiteral("multi-box.txt")).text;
+    auto multiBoxWith = [&](const QString &name, const QString &from, const QString &to) {
+        QString text = multiBox;
+        const qsizetype at = text.indexOf(from);
+        if (at < 0)
+            qFatal("%s not in the multi-box record", qPrintable(from));
+        return write(name, TextCodec::encode(text.replace(at, from.size(), to)));
+    };
+    add(QStringLiteral("leave -1"),
+        multiBoxWith(QStringLiteral("leave-negative"), QStringLiteral("\r\nleave "), QStringLiteral("\r\nleave -1 x")),
+        false);
+    add(QStringLiteral("multi-box: a stop appended after end"),
+        multiBoxWith(QStringLiteral("multi-box-after-end"), QStringLiteral("\r\nend\r\n"),
+                     QStringLiteral("\r\nend\r\nstop 6\r\n")),
+        false);
     add(QStringLiteral("a seed not revealed"),
         tampered(QStringLiteral("no-seed"),
                  [](QString t) {
@@ -335,11 +355,10 @@ void TestDrawRecordCheck::browserPage()
 
 void TestDrawRecordCheck::commitmentIsInEveryAnswer()
 {
-    const QString readable = DrawRecord::readable(m_commitment);
     for (const auto &[name, c] : m_cases) {
         const DrawCheck check = DrawCheck::runFile(c.record, c.announced);
         if (!check.commitment.isEmpty())
-            QVERIFY2(check.report().contains(readable), qPrintable(name));
+            QVERIFY2(check.report().contains(DrawRecord::readable(check.commitment)), qPrintable(name));
     }
     const DrawCheck plain = DrawCheck::runFile(m_genuine);
     QVERIFY(plain.report().contains(QStringLiteral("必须与第一次抽取之前公布的承诺值完全相同")));
