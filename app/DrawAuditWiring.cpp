@@ -3,6 +3,7 @@
 #include "AbsenteeRedraw.h"
 #include "AbsenteeWindow.h"
 #include "AppContext.h"
+#include "CommitmentBadge.h"
 #include "DataPaths.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
@@ -15,6 +16,9 @@
 #include "WindowRegistry.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +42,10 @@ DrawAuditWiring::DrawAuditWiring(AppContext &context, DrawSession &session, Main
         window.raise();
         window.activateWindow();
     });
+
+    attachMenuItem(mainWindow, QStringLiteral("mnuDrawChecker"), this, [this] { openCheckerPage(); });
+    connect(m_run, &VerifiableRun::stateChanged, this, &DrawAuditWiring::showProof);
+    connect(m_run, &VerifiableRun::recordChanged, this, &DrawAuditWiring::showProof);
 
     // The display's own context menu; popup() keeps the event loop the program's only one.
     QWidget *display = mainWindow.findChild<QWidget *>(QStringLiteral("Label1"));
@@ -129,4 +137,48 @@ void DrawAuditWiring::announce(const DrawSession::Result &result)
         return;
     // After the result's own handlers: the voice never holds up the draw.
     QTimer::singleShot(0, this, [this, text = result.display] { m_context.platform.speaker->say(text); });
+}
+
+void DrawAuditWiring::showProofOn(const QList<CommitmentBadge *> &badges)
+{
+    m_badges = badges;
+    showProof();
+}
+
+void DrawAuditWiring::showProof()
+{
+    const DrawRecord &record = m_run->record();
+    const VerifiableRun::State state = m_run->state();
+    for (CommitmentBadge *badge : std::as_const(m_badges)) {
+        if (state == VerifiableRun::State::Committed
+            || (state == VerifiableRun::State::Open && record.pickCount() == 0))
+            badge->showCommitment(record.commitment);
+        else if (state == VerifiableRun::State::Idle && record.seed.size() == DrawRecord::SeedSize)
+            badge->showReveal(record.seed, record.salt);
+        else
+            badge->clear();
+    }
+}
+
+QString DrawAuditWiring::checkerPagePath()
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const QString &relative :
+         {QStringLiteral("draw-check.html"), QStringLiteral("../share/velmora/draw-check.html")}) {
+        const QFileInfo page(program.filePath(relative));
+        if (page.isFile())
+            return page.canonicalFilePath();
+    }
+    return {};
+}
+
+void DrawAuditWiring::openCheckerPage()
+{
+    const QString page = checkerPagePath();
+    if (page.isEmpty()) {
+        m_context.messages.warning(QStringLiteral("找不到验证网页 draw-check.html,请重新安装本软件"));
+        return;
+    }
+    if (!m_context.platform.processes->openDocument(page))
+        m_context.messages.warning(QStringLiteral("无法打开验证网页:") + QDir::toNativeSeparators(page));
 }

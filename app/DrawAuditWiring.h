@@ -7,6 +7,7 @@
 struct AppContext;
 class AbsenteeRedraw;
 class AbsenteeWindow;
+class CommitmentBadge;
 class MainWindow;
 class QAction;
 class QMenu;
@@ -15,7 +16,8 @@ class VerifyWindow;
 
 // The draw's audit features on the main window: verifiable runs ("可验证抽取" in the operate
 // menu), voiding an absentee's result from the display's context menu ("本次缺席,重抽"), and
-// reading fixed results aloud ("朗读抽取结果" in the settings menu, off by default).
+// reading fixed results aloud ("朗读抽取结果" in the settings menu, off by default), and the
+// record checker page anyone can run in a browser ("验证网页" in the operate menu).
 class DrawAuditWiring : public QObject
 {
     Q_OBJECT
@@ -34,11 +36,19 @@ public:
     // "本次缺席,重抽": at once, or through the password prompt while the list is locked.
     void requestVoid();
     bool readAloud() const { return m_readAloud; }
+    // The audience's displays: the commitment until the first pick, the seed and salt once the
+    // run is over.
+    void showProofOn(const QList<CommitmentBadge *> &badges);
+    // The page beside the program (build tree) or in its shared data folder (installed); empty
+    // when neither has it.
+    static QString checkerPagePath();
     void setReadAloud(bool on);
 
 private:
     void voidWithPassword(const QString &password, const QString &reason);
     void announce(const DrawSession::Result &result);
+    void showProof();
+    void openCheckerPage();
 
     AppContext &m_context;
     DrawSession &m_session;
@@ -51,4 +61,5 @@ private:
     QAction *m_voidAction = nullptr;
     QAction *m_readAloudAction = nullptr;
     bool m_readAloud = false;
+    QList<CommitmentBadge *> m_badges;
 };

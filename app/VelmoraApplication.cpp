@@ -3,6 +3,7 @@
 #include "AccountWiring.h"
 #include "AppContext.h"
 #include "Clock.h"
+#include "CommitmentBadge.h"
 #include "DataPaths.h"
 #include "DrawAppearance.h"
 #include "DrawAuditWiring.h"
@@ -12,6 +13,8 @@
 #include "DrawWindowsAuditWiring.h"
 #include "FairnessWiring.h"
 #include "FileUtil.h"
+#include "FloatingWindow.h"
+#include "FullScreenWindow.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -197,6 +200,7 @@ struct VelmoraApplication::Private
     std::unique_ptr<WindowRegistry> windows;
     std::unique_ptr<DrawWindows> drawWindows;
     ProjectIo *projects = nullptr; // owned by the application object
+    DrawAuditWiring *audit = nullptr; // owned by the application object
     std::unique_ptr<NoticeWindow> noticeWindow;
 
     using Work = std::optional<StartupError> (Private::*)();
@@ -259,7 +263,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
             [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
-    new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
+    d->audit = new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
@@ -664,6 +668,7 @@ std::optional<StartupError> VelmoraApplication::Private::attachPresentationWindo
     // window's large bold fonts are slow to load: they are built once the main window is up,
     // before anything (a project on the command line) can ask for them.
     auto *presentation = new PresentationWiring(*q, context, *session, *mainWindow, *windows, q);
+    audit->showProofOn({&presentation->fullScreen().commitmentBadge(), &presentation->floating().commitmentBadge()});
     attachSpeedHook(*projects, presentation->floatingHost(), drawWindows->draw());
     return std::nullopt;
 }

@@ -136,7 +136,7 @@ private slots:
         auto menu = [&](int i) { return s.form->menuBar()->actions().at(i)->menu(); };
         QCOMPARE(captions(menu(0)->actions()), QStringList({"退出"}));
         QCOMPARE(captions(menu(1)->actions()),
-                 QStringList({"开始抽取", "确定抽取", "程序分身", "可验证抽取", "历史记录(&C)"}));
+                 QStringList({"开始抽取", "确定抽取", "程序分身", "可验证抽取", "验证网页", "历史记录(&C)"}));
         QCOMPARE(captions(menu(3)->actions()),
                  QStringList({"锁定候选列表", "系统设置", "悬浮窗设置", "朗读抽取结果", "-", "窗口模式", "滚动框大小",
                               "字体字号", "文字对齐"}));

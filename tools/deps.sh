@@ -8,6 +8,9 @@ packages=(
     libbenchmark-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
     gstreamer1.0-plugins-good fonts-noto-cjk hyperfine xvfb
     qt6-speech-dev libzip-dev
+    # QR codes of a verifiable draw's commitment; the tests read them back with zbarimg and run the
+    # record checker page in a real browser.
+    libqrencode-dev zbar-tools chromium
     # The formatter CI checks with; its output differs between versions, so the version is pinned.
     clang-format-14
     # Qt's text-to-speech headers include Qt Qml's integration header.

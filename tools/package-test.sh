@@ -37,7 +37,7 @@ fail() {
 # The install rules alone, as `cmake --install` runs them.
 DESTDIR="$work/stage" cmake --install "$dir" --prefix /usr >/dev/null
 for f in usr/bin/velmora usr/share/applications/velmora.desktop usr/share/mime/packages/velmora-vmprj.xml \
-    usr/share/icons/hicolor/scalable/apps/velmora.svg; do
+    usr/share/icons/hicolor/scalable/apps/velmora.svg usr/share/velmora/draw-check.html; do
     [ -f "$work/stage/$f" ] || fail "cmake --install did not install /$f"
 done
 
@@ -58,9 +58,14 @@ case "$depends" in
 *libzip*) ;;
 *) fail "the package does not depend on libzip, which its zip module links" ;;
 esac
+# The commitment's QR codes: the program links libqrencode.
+case "$depends" in
+*libqrencode*) ;;
+*) fail "the package does not depend on libqrencode, which draws the commitment's QR codes" ;;
+esac
 listing="$(dpkg-deb -c "$deb")"
 for f in ./usr/bin/velmora ./usr/share/applications/velmora.desktop ./usr/share/mime/packages/velmora-vmprj.xml \
-    ./usr/share/icons/hicolor/scalable/apps/velmora.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/velmora.svg ./usr/share/velmora/draw-check.html; do
     grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -1,6 +1,7 @@
 #include "FloatingWindow.h"
 
 #include "AppContext.h"
+#include "CommitmentBadge.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
 
@@ -50,6 +51,7 @@ FloatingWindow::FloatingWindow(AppContext &context, DrawSession &session, QWidge
 
     connect(&m_session, &DrawSession::displayChanged, this, &FloatingWindow::showDisplayText);
     showDisplayText();
+    m_badge = new CommitmentBadge(this, CommitmentBadge::Placement::Fill);
 }
 
 FloatingWindow::~FloatingWindow() = default;

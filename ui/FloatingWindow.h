@@ -5,6 +5,7 @@
 
 struct AppContext;
 class DrawSession;
+class CommitmentBadge;
 class QLabel;
 
 // The floating window `Frmout` ("悬浮窗"): a small frameless window above all others showing the
@@ -36,6 +37,9 @@ public:
     // Double-click: Start or Confirm through the session, or the empty-list warning.
     void toggleDraw();
 
+    // A verifiable run's commitment before the first pick, its seed and salt after the run.
+    CommitmentBadge &commitmentBadge() { return *m_badge; }
+
 signals:
     // Right button released over the window: the host pops up its menu there.
     void menuRequested(const QPoint &globalPosition);
@@ -51,6 +55,7 @@ private:
     void showDisplayText();
 
     AppContext &m_context;
+    CommitmentBadge *m_badge = nullptr;
     DrawSession &m_session;
     QLabel *m_text = nullptr;
     QLabel *m_close = nullptr;

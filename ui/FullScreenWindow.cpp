@@ -4,6 +4,7 @@
 #include "BgrColor.h"
 #include "CachedTextLabel.h"
 #include "Clock.h"
+#include "CommitmentBadge.h"
 #include "DataPaths.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
@@ -126,6 +127,7 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
     refreshCount();
     showDisplayColor(m_session.displayColor());
     showDisplayText();
+    m_badge = new CommitmentBadge(this, CommitmentBadge::Placement::TopRight);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
 }

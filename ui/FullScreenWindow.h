@@ -9,6 +9,7 @@
 
 struct AppContext;
 class DrawSession;
+class CommitmentBadge;
 class QLabel;
 class QScreen;
 class QTextEdit;
@@ -44,6 +45,9 @@ public:
     // at the largest size not above `wanted` points whose text fits the draw box.
     static int fittingPointSize(const QFont &font, const QString &text, int wanted, const std::optional<QRect> &box);
 
+    // A verifiable run's commitment before the first pick, its seed and salt after the run.
+    CommitmentBadge &commitmentBadge() { return *m_badge; }
+
 signals:
     // Esc: the main window takes over again.
     void leaveRequested();
@@ -65,6 +69,7 @@ private:
     void resultFixed(const QString &display);
 
     AppContext &m_context;
+    CommitmentBadge *m_badge = nullptr;
     DrawSession &m_session;
     QTimer m_titleTimer{this};
 

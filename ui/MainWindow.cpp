@@ -338,6 +338,7 @@ void MainWindow::buildMenus()
     connect(confirm, &QAction::triggered, &m_session, &DrawSession::confirm);
     item(operate, QStringLiteral("mnuCopies"), QStringLiteral("程序分身"))->setShortcut(QKeySequence(Qt::Key_F7));
     item(operate, QStringLiteral("mnuVerifiableDraw"), QStringLiteral("可验证抽取"));
+    item(operate, QStringLiteral("mnuDrawChecker"), QStringLiteral("验证网页"));
     QMenu *history = operate->addMenu(QStringLiteral("历史记录(&C)"));
     item(history, QStringLiteral("mnuViewHistory"), QStringLiteral("查看历史记录"));
     item(history, QStringLiteral("mnuClearHistory"), QStringLiteral("清除历史记录"));

@@ -49,6 +49,11 @@ VerifyWindow::VerifyWindow(AppContext &context, VerifiableRun &run, QWidget *par
     m_seed->setWordWrap(true);
     m_seed->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_announced = new QLineEdit(this);
+    m_announced->setObjectName(QStringLiteral("txtAnnouncedCommitment"));
+    m_announced->setAccessibleName(QStringLiteral("公布的承诺值"));
+    m_announced->setPlaceholderText(QStringLiteral("核对记录文件前,粘贴抽取前公布的承诺值"));
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("承诺值:"), m_commitment);
     form->addRow(QStringLiteral("公开盐值(由观众提供,可不填):"), m_salt);
@@ -77,6 +82,9 @@ VerifyWindow::VerifyWindow(AppContext &context, VerifiableRun &run, QWidget *par
     layout->addWidget(m_state);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    auto *checkForm = new QFormLayout;
+    checkForm->addRow(QStringLiteral("公布的承诺值:"), m_announced);
+    layout->addLayout(checkForm);
     layout->addWidget(m_check);
 
     connect(m_commit, &QPushButton::clicked, this, [this] {
@@ -136,6 +144,6 @@ void VerifyWindow::checkFile()
 
 void VerifyWindow::checkPath(const QString &path)
 {
-    const DrawCheck check = DrawCheck::runFile(path);
-    m_check->appendPlainText(QFileInfo(path).fileName() + QStringLiteral(": ") + check.message);
+    const DrawCheck check = DrawCheck::runFile(path, m_announced->text());
+    m_check->appendPlainText(QFileInfo(path).fileName() + QStringLiteral(": ") + check.report());
 }

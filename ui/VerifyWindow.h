@@ -19,7 +19,8 @@ class VerifyWindow : public QWidget
 public:
     VerifyWindow(AppContext &context, VerifiableRun &run, QWidget *parent = nullptr);
 
-    // "验证记录文件...": asks for a record file and shows whether it matches.
+    // "验证记录文件...": asks for a record file and shows whether it matches, with its commitment;
+    // when an announced commitment is filled in, a record that carries another one fails.
     void checkFile();
     void checkPath(const QString &path);
 
@@ -35,5 +36,6 @@ private:
     QPushButton *m_commit = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_close = nullptr;
+    QLineEdit *m_announced = nullptr;
     QPlainTextEdit *m_check = nullptr;
 };
