@@ -29,10 +29,12 @@ struct ServiceConfig
     QString user;
     QString password;
 
-    // Argon2id cost of new password hashes: libsodium's interactive level (2 passes over 64 MiB).
-    // Stored hashes keep their own cost and are brought up to this one at the next good login.
+    // Argon2id cost of new password hashes: 2 passes over 19 MiB, one lane, OWASP's current
+    // recommendation for logins. On two shared cores this keeps 50 logins at once within the client's
+    // five seconds; 64 MiB would not. Stored hashes keep their own cost and are brought up to this
+    // one at the next good login.
     unsigned long long hashPasses = 2;
-    std::size_t hashMemory = 64 * 1024 * 1024;
+    std::size_t hashMemory = 19 * 1024 * 1024;
     // Hashes computed at once (each holds hashMemory); 0: one per core.
     int hashThreads = 0;
     // Logins waiting for a hash beyond this many are told the service is busy.

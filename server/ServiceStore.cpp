@@ -115,6 +115,13 @@ bool ServiceStore::open(QString *error)
             *error = db.lastError().text();
         return false;
     }
+    // A write-ahead log: readers never wait for a writer, and a commit is one append, synced to disk
+    // at checkpoints rather than each time (a power cut may lose the last commits, never the file's
+    // consistency). A sync per login would hold up every other request on a busy disk.
+    if (m_config.driver == u"QSQLITE") {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     return migrate(error);
 }
 

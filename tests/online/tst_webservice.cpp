@@ -273,10 +273,10 @@ private slots:
         QVERIFY(!ServiceStore::needsRehash(first, cost));
         QVERIFY(ServiceStore::needsRehash(first, {2, 64 * 1024 * 1024}));
         QVERIFY(ServiceStore::newToken() != ServiceStore::newToken());
-        // The defaults are libsodium's level for interactive logins.
+        // Never below OWASP's recommendation (19 MiB, 2 passes).
         const ServiceConfig defaults;
-        QCOMPARE(defaults.hashPasses, 2ULL);
-        QCOMPARE(defaults.hashMemory, std::size_t(64 * 1024 * 1024));
+        QVERIFY(defaults.hashPasses >= 2);
+        QVERIFY(defaults.hashMemory >= std::size_t(19 * 1024 * 1024));
     }
 
     // Accounts made before Argon2id keep their PBKDF2 hash until they next log in.
