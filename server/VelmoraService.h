@@ -31,6 +31,8 @@ public:
 
     ServiceStore &store() { return m_store; }
     const HttpServer &http() const { return m_http; }
+    // Password hashes queued or under way.
+    int pendingHashes() const { return m_queuedHashes; }
 
     static QString signature(qint64 signIns, const QString &openid, const QString &time, const QString &key,
                              const QString &secret);

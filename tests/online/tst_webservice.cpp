@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -328,13 +328,12 @@ private slots:
             constexpr int kInstances = 4;
             QString errors[kInstances];
             bool opened[kInstances] = {};
-            std::atomic<int> ready{0};
+            std::latch lineUp(kInstances); // so the opens overlap
             std::vector<std::thread> threads;
             for (int i = 0; i < kInstances; ++i) {
                 threads.emplace_back([&, i] {
                     ServiceStore store(*config);
-                    ++ready;
-                    while (ready.load() < kInstances) { } // line them up so the opens overlap
+                    lineUp.arrive_and_wait();
                     opened[i] = store.open(&errors[i]);
                 });
             }
@@ -396,6 +395,27 @@ private slots:
         QVERIFY2(reason.contains(QStringLiteral("60秒")), qPrintable(reason));
         service.setNow(now.addSecs(61));
         QCOMPARE(tryLogin("right%20one", "192.0.2.1").value(QStringLiteral("state")).toInt(), 1);
+    }
+
+    // A login's hash runs beside the requests that follow it, not before them.
+    void otherRequestsGoOnDuringALogin()
+    {
+        ServiceConfig config;
+        TestService service(config);
+        // A costly hash for this account only: the service's own cost stays the quick one.
+        QCOMPARE(
+            service.service().store().insertAccount(
+                QStringLiteral("slow"), ServiceStore::hashPassword(QStringLiteral("secret"), {4, 64 * 1024 * 1024})),
+            ServiceStore::Result::Ok);
+        QNetworkReply *login = m_network.get(QNetworkRequest(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/index.php?s=/api/qelvo/login/username/slow/password/secret")
+                     .arg(service.port()))));
+        // The login's hash is under way before the next request leaves.
+        QTRY_COMPARE(service.service().pendingHashes(), 1);
+        const Answer health = get(service.port(), "/health");
+        QCOMPARE(health.status, 200);
+        QVERIFY(!login->isFinished());
+        QCOMPARE(exchange(login).json().value(QStringLiteral("state")).toInt(), 1);
     }
 
     void connectionLimits_data()
