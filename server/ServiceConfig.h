@@ -1,9 +1,12 @@
 #pragma once
 
+#include "HttpServer.h"
+
 #include <QDateTime>
 #include <QHostAddress>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 // How one instance of the service runs. All state lives in the database, so several instances
@@ -26,8 +29,20 @@ struct ServiceConfig
     QString user;
     QString password;
 
-    // PBKDF2-HMAC-SHA256 rounds for new password hashes; stored hashes keep their own count.
-    int passwordIterations = 210000;
+    // Argon2id cost of new password hashes: 2 passes over 19 MiB, one lane, OWASP's current
+    // recommendation for logins. On two shared cores this keeps 50 logins at once within the client's
+    // five seconds; 64 MiB would not. Stored hashes keep their own cost and are brought up to this
+    // one at the next good login.
+    unsigned long long hashPasses = 2;
+    std::size_t hashMemory = 19 * 1024 * 1024;
+    // Hashes computed at once (each holds hashMemory); 0: one per core.
+    int hashThreads = 0;
+    // Logins waiting for a hash beyond this many are told the service is busy.
+    int maxQueuedHashes = 200;
+
+    HttpLimits limits;
+    // A front end on this address (nginx on the same host) names the client in X-Real-IP.
+    QHostAddress trustedProxy;
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,17 +1,21 @@
 #include "VelmoraService.h"
 
 #include <QCryptographicHash>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTcpSocket>
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
+enum Status
+{
+    Ok = 200,
+    BadRequest = 400,
+    NotFound = 404,
+    Unavailable = 503
+};
 
 const QByteArray kApiPrefix = QByteArrayLiteral("/api/qelvo/");
 const QString kSignUpPath = QStringLiteral("/index.php/member/member/register.html");
@@ -89,10 +93,39 @@ QByteArray page(const QString &title, const QString &body)
         .toUtf8();
 }
 
-void writePage(QHttpServerResponder &responder, const QByteArray &html, Status status = Status::Ok)
+void writePage(const HttpReply &reply, const QByteArray &html, Status status = Status::Ok)
 {
-    responder.write(html, QByteArrayLiteral("text/html; charset=utf-8"), status);
+    reply({status, QByteArrayLiteral("text/html; charset=utf-8"), html});
 }
+
+void writeJson(const HttpReply &reply, const QByteArray &json)
+{
+    reply({Status::Ok, QByteArrayLiteral("application/json"), json});
+}
+
+// Failed logins and password changes: a wait grows with the failures of one account from one
+// address, of one account from anywhere, and of one address over all accounts. No wait exceeds
+// a minute, so someone guessing another's password never keeps its owner out for long, and a
+// guesser still gets at most about one try a minute per account once the waits are in force.
+struct Throttle
+{
+    const char *prefix;
+    int freeFailures;
+    int maxDelay;
+};
+constexpr Throttle kThrottles[] = {{"pair", 5, 60}, {"account", 20, 30}, {"address", 50, 60}};
+
+QString throttleSubject(const Throttle &throttle, const QString &user, const QHostAddress &client)
+{
+    const QString prefix = QLatin1String(throttle.prefix);
+    if (prefix == u"account")
+        return prefix + u':' + user;
+    if (prefix == u"address")
+        return prefix + u':' + client.toString();
+    return prefix + u':' + client.toString() + u':' + user;
+}
+
+const QString kBusy = QStringLiteral("服务器忙,请稍后再试");
 
 QByteArray notFoundPage()
 {
@@ -124,10 +157,21 @@ bool acceptablePassword(const QString &password)
 } // namespace
 
 VelmoraService::VelmoraService(const ServiceConfig &config, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_config(config)
     , m_store(config)
-{ }
+    , m_http(config.limits, [this](const HttpRequest &request, const HttpReply &reply) { handle(request, reply); })
+{
+    m_hashPool.setMaxThreadCount(config.hashThreads > 0 ? config.hashThreads : QThread::idealThreadCount());
+    if (!config.trustedProxy.isNull())
+        m_http.setTrustedProxy(config.trustedProxy);
+}
+
+VelmoraService::~VelmoraService()
+{
+    // Their results are posted to this object.
+    m_hashPool.waitForDone();
+}
 
 bool VelmoraService::open(QString *error)
 {
@@ -136,7 +180,7 @@ bool VelmoraService::open(QString *error)
 
 quint16 VelmoraService::start()
 {
-    return listen(m_config.address, m_config.port);
+    return m_http.listen(m_config.address, m_config.port);
 }
 
 QString VelmoraService::signature(qint64 signIns, const QString &openid, const QString &time, const QString &key,
@@ -147,39 +191,75 @@ QString VelmoraService::signature(qint64 signIns, const QString &openid, const Q
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-bool VelmoraService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+bool VelmoraService::hashElsewhere(std::function<QVariant()> work, std::function<void(const QVariant &)> done)
 {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    const QString path = request.url().path();
-    if (path == u"/index.php" || path == u"/")
-        api(request, responder);
-    else if (path == kSignUpPath)
-        signUpPage(request, responder);
-    else if (path == kPasswordPath)
-        passwordPage(request, responder);
-    else
-        writePage(responder, notFoundPage(), Status::NotFound);
+    if (m_queuedHashes >= m_config.maxQueuedHashes)
+        return false;
+    ++m_queuedHashes;
+    m_hashPool.start([this, work = std::move(work), done = std::move(done)] {
+        const QVariant result = work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, result] {
+                --m_queuedHashes;
+                done(result);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
 }
 
-void VelmoraService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+qint64 VelmoraService::loginWait(const QString &user, const QHostAddress &client)
 {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    writePage(responder, notFoundPage(), Status::NotFound);
+    qint64 wait = 0;
+    for (const Throttle &throttle : kThrottles)
+        wait = qMax(wait, m_store.loginDelay(throttleSubject(throttle, user, client)));
+    return wait;
 }
 
-void VelmoraService::api(const QHttpServerRequest &request, QHttpServerResponder &responder)
+void VelmoraService::noteLoginOutcome(const QString &user, const QHostAddress &client, bool good)
+{
+    for (const Throttle &throttle : kThrottles) {
+        const QString subject = throttleSubject(throttle, user, client);
+        // A good password clears what was counted against the account, not against the address:
+        // one account of one's own must not wipe the record of guesses at others.
+        if (!good)
+            m_store.noteLoginFailure(subject, throttle.freeFailures, throttle.maxDelay);
+        else if (QLatin1String(throttle.prefix) != u"address")
+            m_store.clearLoginFailures(subject);
+    }
+}
+
+void VelmoraService::handle(const HttpRequest &request, const HttpReply &reply)
+{
+    const QByteArray path = request.path();
+    if (path == "/index.php" || path == "/")
+        api(request, reply);
+    else if (path == kSignUpPath.toLatin1())
+        signUpPage(request, reply);
+    else if (path == kPasswordPath.toLatin1())
+        passwordPage(request, reply);
+    else if (path == "/health")
+        reply(
+            m_store.isReachable()
+                ? HttpResponse{Status::Ok, QByteArrayLiteral("text/plain"), QByteArrayLiteral("ok\n")}
+                : HttpResponse{Status::Unavailable, QByteArrayLiteral("text/plain"), QByteArrayLiteral("database\n")});
+    else
+        writePage(reply, notFoundPage(), Status::NotFound);
+}
+
+void VelmoraService::api(const HttpRequest &request, const HttpReply &reply)
 {
     // The raw "s" value: its segments are split before anything is decoded.
     QByteArray route;
-    for (const QByteArray &item : request.url().query(QUrl::FullyEncoded).toLatin1().split('&')) {
+    for (const QByteArray &item : request.query().split('&')) {
         if (item.startsWith("s=")) {
             route = item.mid(2);
             break;
         }
     }
     if (!route.startsWith(kApiPrefix)) {
-        writePage(responder, notFoundPage(), Status::NotFound);
+        writePage(reply, notFoundPage(), Status::NotFound);
         return;
     }
     const QList<QByteArray> segments = route.mid(kApiPrefix.size()).split('/');
@@ -190,53 +270,77 @@ void VelmoraService::api(const QHttpServerRequest &request, QHttpServerResponder
         if (!parameters.contains(name))
             parameters.insert(name, fromGb18030(QByteArray::fromPercentEncoding(segments[i + 1])));
     }
-    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    const bool post = request.method == "POST";
 
-    QByteArray reply;
     if (operation == u"login") {
-        reply = login(parameters);
+        login(parameters, request.client, reply);
     } else if (operation == u"getprojectlist") {
-        reply = projectList(parameters);
+        writeJson(reply, projectList(parameters));
     } else if (operation == u"getprojectstring") {
-        reply = projectLookup(parameters);
+        writeJson(reply, projectLookup(parameters));
     } else if (operation == u"deleteproject") {
-        reply = projectDelete(parameters);
+        writeJson(reply, projectDelete(parameters));
     } else if (operation == u"createproject") {
-        reply = projectUpload(parameters, request.body(), post);
+        writeJson(reply, projectUpload(parameters, request.body, post));
     } else if (operation == u"advice") {
-        reply = feedback(parameters);
+        writeJson(reply, feedback(parameters));
     } else if (operation == u"stat") {
-        reply = ping(parameters);
+        writeJson(reply, ping(parameters));
     } else if (operation == u"loadproject") {
         const std::optional<QString> content = m_store.projectContent(parameters.value(QStringLiteral("projectname")));
-        if (!content) {
-            responder.write(QByteArray(), QByteArrayLiteral("text/plain"), Status::NotFound);
-            return;
-        }
-        responder.write(toGb18030(*content), QByteArrayLiteral("text/plain; charset=GB18030"));
-        return;
+        if (!content)
+            reply({Status::NotFound, QByteArrayLiteral("text/plain"), QByteArray()});
+        else
+            reply({Status::Ok, QByteArrayLiteral("text/plain; charset=GB18030"), toGb18030(*content)});
     } else {
-        writePage(responder, notFoundPage(), Status::NotFound);
-        return;
+        writePage(reply, notFoundPage(), Status::NotFound);
     }
-    responder.write(reply, QByteArrayLiteral("application/json"));
 }
 
-QByteArray VelmoraService::login(const Parameters &p)
+void VelmoraService::login(const Parameters &p, const QHostAddress &client, const HttpReply &reply)
 {
-    const std::optional<ServiceStore::Account> account =
-        m_store.logIn(p.value(QStringLiteral("username")), p.value(QStringLiteral("password")));
-    if (!account)
-        return failure(QStringLiteral("用户名或密码错误"));
-    const qint64 signIns = account->signIns + 1;
-    const QString time = m_config.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QJsonObject fields{
-        {QStringLiteral("time"), time},
-        {QStringLiteral("qiandao"), signIns},
-        {QStringLiteral("openid"), account->openid},
-        {QStringLiteral("lastlogintime"), account->lastLogin},
-        {QStringLiteral("sign"), signature(signIns, account->openid, time, m_config.key, m_config.secret)}};
-    return success(fields);
+    const QString user = p.value(QStringLiteral("username"));
+    const QString password = p.value(QStringLiteral("password"));
+    if (const qint64 wait = loginWait(user, client); wait > 0) {
+        writeJson(reply, failure(QStringLiteral("登录尝试过于频繁,请%1秒后再试").arg(wait)));
+        return;
+    }
+    const std::optional<QString> stored = m_store.passwordHash(user);
+    if (!stored) {
+        noteLoginOutcome(user, client, false);
+        writeJson(reply, failure(QStringLiteral("用户名或密码错误")));
+        return;
+    }
+    const ServiceStore::PasswordCost cost = m_store.passwordCost();
+    const auto check = [password, hash = *stored, cost]() -> QVariant {
+        if (!ServiceStore::verifyPassword(password, hash))
+            return {};
+        // An older hash is replaced while the password is at hand; it is never kept anywhere else.
+        return ServiceStore::needsRehash(hash, cost) ? ServiceStore::hashPassword(password, cost) : QStringLiteral("");
+    };
+    const auto finish = [this, user, client, reply](const QVariant &newHash) {
+        noteLoginOutcome(user, client, newHash.isValid());
+        if (!newHash.isValid()) {
+            writeJson(reply, failure(QStringLiteral("用户名或密码错误")));
+            return;
+        }
+        const std::optional<ServiceStore::Account> account = m_store.recordLogin(user, newHash.toString());
+        if (!account) {
+            writeJson(reply, failure(kBusy));
+            return;
+        }
+        const qint64 signIns = account->signIns + 1;
+        const QString time = m_config.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QJsonObject fields{
+            {QStringLiteral("time"), time},
+            {QStringLiteral("qiandao"), signIns},
+            {QStringLiteral("openid"), account->openid},
+            {QStringLiteral("lastlogintime"), account->lastLogin},
+            {QStringLiteral("sign"), signature(signIns, account->openid, time, m_config.key, m_config.secret)}};
+        writeJson(reply, success(fields));
+    };
+    if (!hashElsewhere(check, finish))
+        writeJson(reply, failure(kBusy));
 }
 
 QByteArray VelmoraService::projectList(const Parameters &p)
@@ -330,61 +434,88 @@ QByteArray VelmoraService::ping(const Parameters &p)
     return m_store.addPing(computer, user, openid) ? success() : failure(QStringLiteral("服务器忙,请稍后再试"));
 }
 
-void VelmoraService::signUpPage(const QHttpServerRequest &request, QHttpServerResponder &responder)
+void VelmoraService::signUpPage(const HttpRequest &request, const HttpReply &reply)
 {
     const QString title = QStringLiteral("注册新用户");
     const QString form = QStringLiteral("<form method=\"post\">") + field(QStringLiteral("用户名:"), "username", "text")
         + field(QStringLiteral("密码:"), "password", "password")
         + field(QStringLiteral("确认密码:"), "confirm", "password")
         + QStringLiteral("<p><button type=\"submit\">注册</button></p></form>");
-    if (request.method() != QHttpServerRequest::Method::Post) {
-        writePage(responder, page(title, form));
+    if (request.method != "POST") {
+        writePage(reply, page(title, form));
         return;
     }
-    const QMap<QString, QString> fields = formFields(request.body().left(kMaxField), &fromUtf8);
+    const auto refuse = [reply, title, form](const QString &message) {
+        writePage(reply, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
+                  Status::BadRequest);
+    };
+    const QMap<QString, QString> fields = formFields(request.body.left(kMaxField), &fromUtf8);
     const QString user = fields.value(QStringLiteral("username"));
     const QString password = fields.value(QStringLiteral("password"));
-    QString message;
     if (!acceptableName(user))
-        message = QStringLiteral("用户名须为1到32个字符");
-    else if (!acceptablePassword(password))
-        message = QStringLiteral("密码须为6到128个字符");
-    else if (password != fields.value(QStringLiteral("confirm")))
-        message = QStringLiteral("两次输入的密码不一致");
-    else if (m_store.createAccount(user, password) != ServiceStore::Result::Ok)
-        message = QStringLiteral("该用户名已被使用");
-    if (message.isEmpty()) {
-        writePage(responder, page(title, QStringLiteral("<p>注册成功,请回到软件中登录。</p>")));
-        return;
-    }
-    writePage(responder, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-              Status::BadRequest);
+        return refuse(QStringLiteral("用户名须为1到32个字符"));
+    if (!acceptablePassword(password))
+        return refuse(QStringLiteral("密码须为6到128个字符"));
+    if (password != fields.value(QStringLiteral("confirm")))
+        return refuse(QStringLiteral("两次输入的密码不一致"));
+    if (m_store.passwordHash(user))
+        return refuse(QStringLiteral("该用户名已被使用"));
+    const ServiceStore::PasswordCost cost = m_store.passwordCost();
+    const bool queued =
+        hashElsewhere([password, cost]() -> QVariant { return ServiceStore::hashPassword(password, cost); },
+                      [this, user, reply, title, refuse](const QVariant &hash) {
+                          if (m_store.insertAccount(user, hash.toString()) != ServiceStore::Result::Ok)
+                              return refuse(QStringLiteral("该用户名已被使用"));
+                          writePage(reply, page(title, QStringLiteral("<p>注册成功,请回到软件中登录。</p>")));
+                      });
+    if (!queued)
+        refuse(kBusy);
 }
 
-void VelmoraService::passwordPage(const QHttpServerRequest &request, QHttpServerResponder &responder)
+void VelmoraService::passwordPage(const HttpRequest &request, const HttpReply &reply)
 {
     const QString title = QStringLiteral("修改密码");
     const QString form = QStringLiteral("<form method=\"post\">") + field(QStringLiteral("用户名:"), "username", "text")
         + field(QStringLiteral("原密码:"), "password", "password")
         + field(QStringLiteral("新密码:"), "newpassword", "password")
         + QStringLiteral("<p><button type=\"submit\">修改</button></p></form>");
-    if (request.method() != QHttpServerRequest::Method::Post) {
-        writePage(responder, page(title, form));
+    if (request.method != "POST") {
+        writePage(reply, page(title, form));
         return;
     }
-    const QMap<QString, QString> fields = formFields(request.body().left(kMaxField), &fromUtf8);
+    const auto refuse = [reply, title, form](const QString &message) {
+        writePage(reply, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
+                  Status::BadRequest);
+    };
+    const QMap<QString, QString> fields = formFields(request.body.left(kMaxField), &fromUtf8);
+    const QString user = fields.value(QStringLiteral("username"));
+    const QString oldPassword = fields.value(QStringLiteral("password"));
     const QString newPassword = fields.value(QStringLiteral("newpassword"));
-    QString message;
+    const QHostAddress client = request.client;
     if (!acceptablePassword(newPassword))
-        message = QStringLiteral("新密码须为6到128个字符");
-    else if (m_store.changePassword(fields.value(QStringLiteral("username")), fields.value(QStringLiteral("password")),
-                                    newPassword)
-             != ServiceStore::Result::Ok)
-        message = QStringLiteral("用户名或原密码错误");
-    if (message.isEmpty()) {
-        writePage(responder, page(title, QStringLiteral("<p>密码已修改。</p>")));
-        return;
+        return refuse(QStringLiteral("新密码须为6到128个字符"));
+    // The page checks a password as a login does, so guesses through it wait the same.
+    if (const qint64 wait = loginWait(user, client); wait > 0)
+        return refuse(QStringLiteral("尝试过于频繁,请%1秒后再试").arg(wait));
+    const std::optional<QString> stored = m_store.passwordHash(user);
+    if (!stored) {
+        noteLoginOutcome(user, client, false);
+        return refuse(QStringLiteral("用户名或原密码错误"));
     }
-    writePage(responder, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-              Status::BadRequest);
+    const ServiceStore::PasswordCost cost = m_store.passwordCost();
+    const auto check = [oldPassword, newPassword, hash = *stored, cost]() -> QVariant {
+        if (!ServiceStore::verifyPassword(oldPassword, hash))
+            return {};
+        return ServiceStore::hashPassword(newPassword, cost);
+    };
+    const auto finish = [this, user, client, reply, title, refuse](const QVariant &newHash) {
+        noteLoginOutcome(user, client, newHash.isValid());
+        if (!newHash.isValid())
+            return refuse(QStringLiteral("用户名或原密码错误"));
+        if (m_store.setPasswordHash(user, newHash.toString()) != ServiceStore::Result::Ok)
+            return refuse(kBusy);
+        writePage(reply, page(title, QStringLiteral("<p>密码已修改。</p>")));
+    };
+    if (!hashElsewhere(check, finish))
+        refuse(kBusy);
 }

@@ -33,7 +33,20 @@ int main(int argc, char **argv)
                                   QStringLiteral("user"));
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Service key (the client's Web/ApiKey)."),
                                  QStringLiteral("key"), config.key);
-    parser.addOptions({listen, port, driver, name, host, dbPort, user, key});
+    const QCommandLineOption proxy(QStringLiteral("trusted-proxy"),
+                                   QStringLiteral("Address of a front end that names the client in X-Real-IP."),
+                                   QStringLiteral("address"));
+    const QCommandLineOption headerTimeout(
+        QStringLiteral("header-timeout"), QStringLiteral("Seconds a client has to send a request's headers."),
+        QStringLiteral("seconds"), QString::number(config.limits.headerTimeout.count() / 1000));
+    const QCommandLineOption idleTimeout(
+        QStringLiteral("idle-timeout"), QStringLiteral("Seconds a silent connection is kept."),
+        QStringLiteral("seconds"), QString::number(config.limits.idleTimeout.count() / 1000));
+    const QCommandLineOption perAddress(
+        QStringLiteral("connections-per-address"), QStringLiteral("Open connections one client address may hold."),
+        QStringLiteral("count"), QString::number(config.limits.maxConnectionsPerAddress));
+    parser.addOptions(
+        {listen, port, driver, name, host, dbPort, user, key, proxy, headerTimeout, idleTimeout, perAddress});
     parser.process(app);
 
     // Secrets come from the environment, not the command line, which every user of the machine can read.
@@ -46,6 +59,11 @@ int main(int argc, char **argv)
     config.user = parser.value(user);
     config.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
     config.key = parser.value(key);
+    if (parser.isSet(proxy))
+        config.trustedProxy = QHostAddress(parser.value(proxy));
+    config.limits.headerTimeout = std::chrono::seconds(qMax(1, parser.value(headerTimeout).toInt()));
+    config.limits.idleTimeout = std::chrono::seconds(qMax(1, parser.value(idleTimeout).toInt()));
+    config.limits.maxConnectionsPerAddress = qMax(1, parser.value(perAddress).toInt());
     if (qEnvironmentVariableIsSet("VELMORA_API_SECRET"))
         config.secret = qEnvironmentVariable("VELMORA_API_SECRET");
 

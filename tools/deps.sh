@@ -5,12 +5,14 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config dpkg-dev file
     qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
-    libbenchmark-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
+    libbenchmark-dev libqt6sql6-sqlite libqt6sql6-psql
     gstreamer1.0-plugins-good fonts-noto-cjk hyperfine xvfb
     qt6-speech-dev libzip-dev
     # QR codes of a verifiable draw's commitment; the tests read them back with zbarimg and run the
     # record checker page in a real browser.
     libqrencode-dev zbar-tools chromium
+    # The web service: password hashes (Argon2id), and a PostgreSQL server its tests start for themselves.
+    libsodium-dev postgresql util-linux
     # The formatter CI checks with; its output differs between versions, so the version is pinned.
     clang-format-14
     # Qt's text-to-speech headers include Qt Qml's integration header.

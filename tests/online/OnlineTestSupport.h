@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -40,6 +41,37 @@ private:
     QList<QByteArray> m_requestLines;
 };
 
+// A throw-away PostgreSQL server for one test run: a cluster in a temporary folder, reached over a
+// socket in that folder only, stopped and removed with the object. Runs the server as "nobody"
+// when started as root (PostgreSQL refuses root).
+class PostgresCluster
+{
+public:
+    PostgresCluster();
+    ~PostgresCluster();
+    PostgresCluster(const PostgresCluster &) = delete;
+    PostgresCluster &operator=(const PostgresCluster &) = delete;
+
+    bool isRunning() const { return m_running; }
+    // Why it is not running: no PostgreSQL installed (a reason to skip), or what failed.
+    const QString &problem() const { return m_problem; }
+    bool isInstalled() const { return !m_bin.isEmpty(); }
+    // A new empty database; its name, empty when it could not be made.
+    QString createDatabase();
+    // Settings that reach `database` on this server.
+    ServiceConfig config(const QString &database) const;
+
+private:
+    bool run(const QString &program, const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    QString m_socketDir;
+    bool m_running = false;
+    QString m_problem;
+    int m_databases = 0;
+};
+
 // Our service on 127.0.0.1 with a fresh SQLite file, a fixed clock and quick password hashes, and the
 // client settings that reach it.
 class TestService
@@ -49,6 +81,8 @@ public:
     static QDateTime fixedTime();
 
     explicit TestService(ServiceConfig config = {});
+    // The cheapest Argon2id libsodium allows: the tests are about the wire, not the hash's cost.
+    static void useQuickHashes(ServiceConfig &config);
     bool isRunning() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     VelmoraService &service() { return *m_service; }
