@@ -4,6 +4,7 @@
 #include "AbsenteeWindow.h"
 #include "AppContext.h"
 #include "DataPaths.h"
+#include "DisplayPanel.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
 #include "PasswordHash.h"
@@ -15,6 +16,7 @@
 #include "WindowRegistry.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -40,19 +42,17 @@ DrawAuditWiring::DrawAuditWiring(AppContext &context, DrawSession &session, Main
     });
 
     // The display's own context menu; popup() keeps the event loop the program's only one.
-    QWidget *display = mainWindow.findChild<QWidget *>(QStringLiteral("Label1"));
-    m_displayMenu = new QMenu(display ? display : static_cast<QWidget *>(&mainWindow));
+    QWidget *display = mainWindow.displayPanel().display();
+    m_displayMenu = new QMenu(display);
     m_displayMenu->setObjectName(QStringLiteral("mnuDisplay"));
     m_voidAction = m_displayMenu->addAction(QStringLiteral("本次缺席,重抽"));
     m_voidAction->setObjectName(QStringLiteral("mnuAbsentee"));
     connect(m_voidAction, &QAction::triggered, this, &DrawAuditWiring::requestVoid);
-    if (display) {
-        display->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(display, &QWidget::customContextMenuRequested, this, [this, display](const QPoint &at) {
-            m_voidAction->setEnabled(m_absentee->canVoid());
-            m_displayMenu->popup(display->mapToGlobal(at));
-        });
-    }
+    display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(display, &QWidget::customContextMenuRequested, this, [this, display](const QPoint &at) {
+        m_voidAction->setEnabled(m_absentee->canVoid());
+        m_displayMenu->popup(display->mapToGlobal(at));
+    });
 
     // Reading aloud: the voice is loaded on the first result read, never before.
     if (!context.platform.speaker)

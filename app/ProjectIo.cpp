@@ -2,16 +2,17 @@
 
 #include "AppContext.h"
 #include "BatchFrame.h"
+#include "DisplayPanel.h"
 #include "DrawSession.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
+#include "ProjectOptions.h"
 #include "ProjectWindow.h"
 #include "TextCodec.h"
 #include "VelmoraApplication.h"
 #include "WindowRegistry.h"
 
-#include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -76,10 +77,12 @@ QString droppedFile(const QMimeData *mime)
 }
 } // namespace
 
-ProjectIo::ProjectIo(AppContext &context, DrawSession &session, MainWindow &mainWindow, VelmoraApplication &application)
+ProjectIo::ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
+                     VelmoraApplication &application)
     : QObject(&application)
     , m_context(context)
     , m_session(session)
+    , m_options(options)
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("projectIo"));
@@ -95,11 +98,9 @@ ProjectIo::ProjectIo(AppContext &context, DrawSession &session, MainWindow &main
 
     mainWindow.setAcceptDrops(true);
     mainWindow.installEventFilter(this);
-    m_display = mainWindow.findChild<QWidget *>(QStringLiteral("Shape1"));
-    if (m_display) {
-        m_display->setAcceptDrops(true);
-        m_display->installEventFilter(this);
-    }
+    m_display = &mainWindow.displayPanel();
+    m_display->setAcceptDrops(true);
+    m_display->installEventFilter(this);
 }
 
 ProjectIo::~ProjectIo() = default;
@@ -135,16 +136,10 @@ ProjectWindow &ProjectIo::projectWindow()
         actions.load = [this](const QString &path) { return loadAll(path); };
         actions.loadOlder = [this](const QString &path) { loadGcFile(path); };
         // A child of the main window, so it goes with it; a window of its own all the same.
-        m_projectWindow = new ProjectWindow(m_context, std::move(actions), &m_mainWindow);
+        m_projectWindow = new ProjectWindow(m_context, m_options, std::move(actions), &m_mainWindow);
         emit projectWindowBuilt(m_projectWindow);
     }
     return *m_projectWindow;
-}
-
-BatchFrame &ProjectIo::batchFrame() const
-{
-    // The main window always holds its batch frame.
-    return *m_mainWindow.findChild<BatchFrame *>(QStringLiteral("Frame1"));
 }
 
 // --- The main window's part ----------------------------------------------------------------
@@ -152,7 +147,7 @@ BatchFrame &ProjectIo::batchFrame() const
 Project::MainPart ProjectIo::captureMain() const
 {
     MainPart part;
-    part.prjname = m_projectWindow ? m_projectWindow->projectName() : QString();
+    part.prjname = m_options.name();
     switch (m_session.kind()) {
     case DrawSession::Kind::Number:
         part.mode = DrawKind::Number;
@@ -176,15 +171,14 @@ Project::MainPart ProjectIo::captureMain() const
     part.numfile = m_session.questionSource();
     part.protect = m_session.privacyProtection();
     part.protectneirong = m_session.maskPositions();
-    if (const auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-        part.autohide = autoHide->isChecked();
+    part.autohide = m_options.autoHide();
     part.autodelete = m_session.autoShield();
     part.t2 = m_session.rolling();
     part.t3 = m_session.flashing();
     part.c1 = m_session.canStart();
     part.c2 = m_session.canConfirm();
 
-    const BatchFrame::ProjectState batch = batchFrame().projectState();
+    const BatchFrame::ProjectState batch = m_mainWindow.batchFrame().projectState();
     part.chouqugeshu = batch.count;
     part.gundongshijian = batch.rollingTime;
     part.meihanggushi = batch.drawnCounter;
@@ -222,7 +216,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
         for (const KeyFailure &failure : failures)
             m_context.messages.warning(failure.warning());
     }
-    projectWindow().setProjectName(part.prjname);
+    m_options.setName(part.prjname);
 
     DrawSession::Snapshot snapshot = m_session.snapshot();
     switch (part.mode) {
@@ -265,10 +259,8 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     snapshot.questionRecords = part.question;
     m_session.apply(snapshot);
 
-    if (part.autohide) {
-        if (auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-            autoHide->setChecked(*part.autohide);
-    }
+    if (part.autohide)
+        m_options.setAutoHide(*part.autohide);
 
     // The count before the counter: a finished batch enables "开始抽取" again.
     BatchFrame::ProjectState batch;
@@ -283,7 +275,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     batch.winningText = part.piliangchouzhongjiang;
     batch.awards = toAwards(part.awards);
     batch.remainingAwards = toAwards(part.remainingAwards);
-    batchFrame().applyProjectState(batch);
+    m_mainWindow.batchFrame().applyProjectState(batch);
 
     // The roll, the flash and the two buttons as they were saved: a project saved during a roll
     // rolls again, one saved after a confirm flashes.
@@ -316,7 +308,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
 void ProjectIo::applyOlder(const Project::OlderProject &older)
 {
     if (older.prjname)
-        projectWindow().setProjectName(*older.prjname);
+        m_options.setName(*older.prjname);
     if (older.layoutCaption) {
         if (m_setLayoutCaption)
             m_setLayoutCaption(*older.layoutCaption);
@@ -342,12 +334,10 @@ void ProjectIo::applyOlder(const Project::OlderProject &older)
 
     if (older.autodelete)
         m_session.setAutoShield(*older.autodelete);
-    if (older.autohide) {
-        if (auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-            autoHide->setChecked(*older.autohide);
-    }
+    if (older.autohide)
+        m_options.setAutoHide(*older.autohide);
 
-    BatchFrame &batch = batchFrame();
+    BatchFrame &batch = m_mainWindow.batchFrame();
     if (older.batchSwitch.value_or(false))
         batch.setFunction(BatchFrame::Function::Batch);
     if (older.winningListSwitch.value_or(false))

@@ -13,6 +13,7 @@ struct AppContext;
 class BatchFrame;
 class DrawSession;
 class MainWindow;
+class ProjectOptions;
 class ProjectWindow;
 class VelmoraApplication;
 
@@ -42,7 +43,8 @@ class ProjectIo : public QObject
     Q_OBJECT
 
 public:
-    ProjectIo(AppContext &context, DrawSession &session, MainWindow &mainWindow, VelmoraApplication &application);
+    ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
+              VelmoraApplication &application);
     ~ProjectIo() override;
 
     // --- Hooks of other windows ---
@@ -92,11 +94,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    BatchFrame &batchFrame() const;
     void setWindowLayout(bool maximised);
 
     AppContext &m_context;
     DrawSession &m_session;
+    ProjectOptions &m_options;
     MainWindow &m_mainWindow;
     QList<ProjectPart> m_parts;
     std::function<void(Project::DrawKind)> m_kindHandOff;
