@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command11"))->text(),
                  QStringLiteral("隐藏答案"));
         // "+" adds the restored score to the restored total.
-        s.session->addScore();
+        s.session->questions().addScore();
         QCOMPARE(field("Text7"), QStringLiteral("20"));
 
         const QString again = s.path(QStringLiteral("题目2.vmprj"));
