@@ -15,6 +15,7 @@
 #include "QuestionFrame.h"
 #include "RangePanel.h"
 #include "SeveralFilesFrame.h"
+#include "WhenChecked.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,19 +200,10 @@ void MainWindow::buildControls()
         {m_severalFilesKind, DrawSession::Kind::SeveralFiles},
     };
     for (const auto &[option, kind] : sessionKinds) {
-        connect(option, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
-            if (on)
-                kindChosen(int(kind));
-        });
+        whenChecked(option, this, [this, kind = kind] { kindChosen(int(kind)); });
     }
-    connect(m_prizeKind, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            emit prizeKindChosen();
-    });
-    connect(m_multiTextKind, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            emit multiTextKindChosen();
-    });
+    whenChecked(m_prizeKind, this, [this] { emit prizeKindChosen(); });
+    whenChecked(m_multiTextKind, this, [this] { emit multiTextKindChosen(); });
 
     m_logo = new QLabel(central);
     m_logo->setObjectName(QStringLiteral("picLogo"));
