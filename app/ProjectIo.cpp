@@ -134,7 +134,7 @@ ProjectWindow &ProjectIo::projectWindow()
         ProjectWindow::Actions actions;
         actions.save = [this](const QString &path) { return saveAll(path); };
         actions.load = [this](const QString &path) { return loadAll(path); };
-        actions.loadOlder = [this](const QString &path) { loadGcFile(path); };
+        actions.loadOlder = [this](const QString &path) { loadAnyLayout(path); };
         // A child of the main window, so it goes with it; a window of its own all the same.
         m_projectWindow = new ProjectWindow(m_context, m_options, std::move(actions), &m_mainWindow);
         emit projectWindowBuilt(m_projectWindow);
@@ -385,7 +385,7 @@ void ProjectIo::setWindowLayout(bool maximised)
 
 // --- Files ----------------------------------------------------------------------------------
 
-bool ProjectIo::createPRJ(const QString &path)
+bool ProjectIo::saveMainPart(const QString &path)
 {
     const ProjectFile::SaveResult result = ProjectFile::save(path, captureMain());
     if (!result.ok)
@@ -393,7 +393,7 @@ bool ProjectIo::createPRJ(const QString &path)
     return result.ok;
 }
 
-bool ProjectIo::loadPRJ(const QString &path)
+bool ProjectIo::loadMainPart(const QString &path)
 {
     const ProjectFile::Loaded loaded = ProjectFile::load(path);
     if (loaded.exists && !loaded.readable) {
@@ -405,7 +405,7 @@ bool ProjectIo::loadPRJ(const QString &path)
     return loaded.exists;
 }
 
-void ProjectIo::loadGcFile(const QString &path)
+void ProjectIo::loadAnyLayout(const QString &path)
 {
     const ProjectFile::AnyLayout file = ProjectFile::loadAnyLayout(path);
     if (!file.readable)
@@ -416,14 +416,14 @@ void ProjectIo::loadGcFile(const QString &path)
         applyOlder(file.older);
 }
 
-void ProjectIo::loadProject(const QString &text)
+void ProjectIo::loadOlderText(const QString &text)
 {
     applyOlder(OlderProject::parse(text));
 }
 
 bool ProjectIo::saveAll(const QString &path)
 {
-    if (!createPRJ(path))
+    if (!saveMainPart(path))
         return false;
     bool written = true;
     for (const ProjectPart &part : std::as_const(m_parts)) {
@@ -461,12 +461,12 @@ void ProjectIo::fileDroppedOnWindow(const QString &path)
         m_context.messages.warning(QStringLiteral("拖入的文件不是工程文件！"));
         return;
     }
-    loadGcFile(path);
+    loadAnyLayout(path);
 }
 
 void ProjectIo::fileDroppedOnDisplay(const QString &path)
 {
-    loadGcFile(path);
+    loadAnyLayout(path);
 }
 
 bool ProjectIo::eventFilter(QObject *watched, QEvent *event)
