@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "CommitmentBadge.h"
 #include "DataPaths.h"
+#include "DisplayPanel.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
 #include "PasswordHash.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -48,19 +50,17 @@ DrawAuditWiring::DrawAuditWiring(AppContext &context, DrawSession &session, Main
     connect(m_run, &VerifiableRun::recordChanged, this, &DrawAuditWiring::showProof);
 
     // The display's own context menu; popup() keeps the event loop the program's only one.
-    QWidget *display = mainWindow.findChild<QWidget *>(QStringLiteral("Label1"));
-    m_displayMenu = new QMenu(display ? display : static_cast<QWidget *>(&mainWindow));
+    QWidget *display = mainWindow.displayPanel().display();
+    m_displayMenu = new QMenu(display);
     m_displayMenu->setObjectName(QStringLiteral("mnuDisplay"));
     m_voidAction = m_displayMenu->addAction(QStringLiteral("本次缺席,重抽"));
     m_voidAction->setObjectName(QStringLiteral("mnuAbsentee"));
     connect(m_voidAction, &QAction::triggered, this, &DrawAuditWiring::requestVoid);
-    if (display) {
-        display->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(display, &QWidget::customContextMenuRequested, this, [this, display](const QPoint &at) {
-            m_voidAction->setEnabled(m_absentee->canVoid());
-            m_displayMenu->popup(display->mapToGlobal(at));
-        });
-    }
+    display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(display, &QWidget::customContextMenuRequested, this, [this, display](const QPoint &at) {
+        m_voidAction->setEnabled(m_absentee->canVoid());
+        m_displayMenu->popup(display->mapToGlobal(at));
+    });
 
     // Reading aloud: the voice is loaded on the first result read, never before.
     if (!context.platform.speaker)

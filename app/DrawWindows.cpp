@@ -22,7 +22,6 @@
 #include "ProjectIo.h"
 #include "WindowRegistry.h"
 
-#include <QRadioButton>
 #include <QScreen>
 
 struct DrawWindows::Private
@@ -58,20 +57,9 @@ DrawWindows::DrawWindows(AppContext &context, MainWindow &mainWindow, DrawTunes 
     : QObject(parent)
     , d(std::make_unique<Private>(context, mainWindow, tunes, programPath, dataDir))
 {
-    if (auto *prizeKind = mainWindow.findChild<QRadioButton *>(QStringLiteral("optPrize"))) {
-        prizeKind->setEnabled(true);
-        connect(prizeKind, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                showPrizeWindow();
-        });
-    }
-    if (auto *multiKind = mainWindow.findChild<QRadioButton *>(QStringLiteral("optMultiText"))) {
-        multiKind->setEnabled(true);
-        connect(multiKind, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                showMultiWindow();
-        });
-    }
+    mainWindow.setWindowKindsEnabled(true);
+    connect(&mainWindow, &MainWindow::prizeKindChosen, this, &DrawWindows::showPrizeWindow);
+    connect(&mainWindow, &MainWindow::multiTextKindChosen, this, &DrawWindows::showMultiWindow);
     attachMenuItem(mainWindow, QStringLiteral("mnuCopies"), this, [this] { programCopies(&d->mainWindow); });
 }
 
@@ -89,10 +77,9 @@ void DrawWindows::programCopies(QWidget *parent)
         d->context.messages.warning(ProgramCopies::refusal());
 }
 
-void DrawWindows::showMainWindow(const QString &kindOption)
+void DrawWindows::showMainWindow(DrawSession::Kind kind)
 {
-    if (auto *option = d->mainWindow.findChild<QRadioButton *>(kindOption))
-        option->setChecked(true);
+    d->mainWindow.chooseKind(kind);
     d->mainWindow.show();
     d->mainWindow.raise();
 }
@@ -113,9 +100,9 @@ MultiWindow &DrawWindows::multiWindow()
     MultiWindow *window = d->multiWindow.get();
     window->setTitleSource(&d->mainWindow);
     connect(window, &MultiWindow::mainKindRequested, this, [this](MultiWindow::MainKind kind) {
-        showMainWindow(kind == MultiWindow::MainKind::Number     ? QStringLiteral("optNumber")
-                           : kind == MultiWindow::MainKind::Text ? QStringLiteral("optText")
-                                                                 : QStringLiteral("optQuestion"));
+        showMainWindow(kind == MultiWindow::MainKind::Number     ? DrawSession::Kind::Number
+                           : kind == MultiWindow::MainKind::Text ? DrawSession::Kind::Text
+                                                                 : DrawSession::Kind::Question);
     });
     connect(window, &MultiWindow::prizeWindowRequested, this, &DrawWindows::showPrizeWindow);
     connect(window, &MultiWindow::nameImportRequested, this, [this] { emit nameImportRequested(*d->multiWindow); });
@@ -149,9 +136,9 @@ PrizeWindow &DrawWindows::prizeWindow()
             showMultiWindow();
             return;
         }
-        showMainWindow(kind == PrizeWindow::OtherKind::Number     ? QStringLiteral("optNumber")
-                           : kind == PrizeWindow::OtherKind::Text ? QStringLiteral("optText")
-                                                                  : QStringLiteral("optQuestion"));
+        showMainWindow(kind == PrizeWindow::OtherKind::Number     ? DrawSession::Kind::Number
+                           : kind == PrizeWindow::OtherKind::Text ? DrawSession::Kind::Text
+                                                                  : DrawSession::Kind::Question);
     });
     connect(window, &PrizeWindow::fullScreenRequested, this, [this](QScreen *screen) { giftWindow().showOn(screen); });
     connect(window, &PrizeWindow::feedbackRequested, this, &DrawWindows::feedbackRequested);

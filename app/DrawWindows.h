@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawSession.h"
+
 #include <QObject>
 #include <QString>
 
@@ -56,7 +58,7 @@ signals:
 private:
     void showPrizeWindow();
     void showMultiWindow();
-    void showMainWindow(const QString &kindOption);
+    void showMainWindow(DrawSession::Kind kind);
 
     struct Private;
     std::unique_ptr<Private> d;

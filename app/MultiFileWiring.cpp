@@ -4,14 +4,13 @@
 #include "MultiFileDraw.h"
 #include "SeveralFilesFrame.h"
 #include "SeveralFilesImportWindow.h"
-#include "TextEditorWindow.h"
-#include "WindowRegistry.h"
 
-MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow, WindowRegistry &windows, QObject *parent)
+MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow,
+                                 std::function<void(const QString &)> openInEditor, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_mainWindow(mainWindow)
-    , m_windows(windows)
+    , m_openInEditor(std::move(openInEditor))
 {
     setObjectName(QStringLiteral("multiFileWiring"));
     if (SeveralFilesFrame *frame = m_mainWindow.severalFilesFrame())
@@ -35,6 +34,6 @@ SeveralFilesImportWindow &MultiFileWiring::importWindow()
             });
     // Saving there does not refresh this window's list: the operator ticks afresh anyway.
     connect(m_importWindow, &SeveralFilesImportWindow::editRequested, this,
-            [this](const QString &path) { m_windows.textEditor().openfile(path); });
+            [this](const QString &path) { m_openInEditor(path); });
     return *m_importWindow;
 }

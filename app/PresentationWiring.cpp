@@ -84,8 +84,7 @@ void PresentationWiring::enterFullScreen()
 {
     // The question kind has a full-screen window of its own.
     if (m_session.kind() == DrawSession::Kind::Question) {
-        if (auto *questions = m_registry.findChild<QuestionWiring *>())
-            questions->openFullScreen();
+        m_registry.questions().openFullScreen();
         return;
     }
     QScreen *screen = mainScreen();

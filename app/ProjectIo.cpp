@@ -2,16 +2,17 @@
 
 #include "AppContext.h"
 #include "BatchFrame.h"
+#include "DisplayPanel.h"
 #include "DrawSession.h"
 #include "FileUtil.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
+#include "ProjectOptions.h"
 #include "ProjectWindow.h"
 #include "TextCodec.h"
 #include "VelmoraApplication.h"
 #include "WindowRegistry.h"
 
-#include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -76,10 +77,12 @@ QString droppedFile(const QMimeData *mime)
 }
 } // namespace
 
-ProjectIo::ProjectIo(AppContext &context, DrawSession &session, MainWindow &mainWindow, VelmoraApplication &application)
+ProjectIo::ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
+                     VelmoraApplication &application)
     : QObject(&application)
     , m_context(context)
     , m_session(session)
+    , m_options(options)
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("projectIo"));
@@ -94,11 +97,9 @@ ProjectIo::ProjectIo(AppContext &context, DrawSession &session, MainWindow &main
 
     mainWindow.setAcceptDrops(true);
     mainWindow.installEventFilter(this);
-    m_display = mainWindow.findChild<QWidget *>(QStringLiteral("Shape1"));
-    if (m_display) {
-        m_display->setAcceptDrops(true);
-        m_display->installEventFilter(this);
-    }
+    m_display = &mainWindow.displayPanel();
+    m_display->setAcceptDrops(true);
+    m_display->installEventFilter(this);
 }
 
 ProjectIo::~ProjectIo() = default;
@@ -132,18 +133,12 @@ ProjectWindow &ProjectIo::projectWindow()
         ProjectWindow::Actions actions;
         actions.save = [this](const QString &path) { return saveAll(path); };
         actions.load = [this](const QString &path) { return loadAll(path); };
-        actions.loadOlder = [this](const QString &path) { loadGcFile(path); };
+        actions.loadOlder = [this](const QString &path) { loadAnyLayout(path); };
         // A child of the main window, so it goes with it; a window of its own all the same.
-        m_projectWindow = new ProjectWindow(m_context, std::move(actions), &m_mainWindow);
+        m_projectWindow = new ProjectWindow(m_context, m_options, std::move(actions), &m_mainWindow);
         emit projectWindowBuilt(m_projectWindow);
     }
     return *m_projectWindow;
-}
-
-BatchFrame &ProjectIo::batchFrame() const
-{
-    // The main window always holds its batch frame.
-    return *m_mainWindow.findChild<BatchFrame *>(QStringLiteral("Frame1"));
 }
 
 // --- The main window's part ----------------------------------------------------------------
@@ -151,7 +146,7 @@ BatchFrame &ProjectIo::batchFrame() const
 Project::MainPart ProjectIo::captureMain() const
 {
     MainPart part;
-    part.prjname = m_projectWindow ? m_projectWindow->projectName() : QString();
+    part.prjname = m_options.name();
     switch (m_session.kind()) {
     case DrawSession::Kind::Number:
         part.mode = DrawKind::Number;
@@ -175,15 +170,14 @@ Project::MainPart ProjectIo::captureMain() const
     part.numfile = m_session.questionSource();
     part.protect = m_session.privacyProtection();
     part.protectneirong = m_session.maskPositions();
-    if (const auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-        part.autohide = autoHide->isChecked();
+    part.autohide = m_options.autoHide();
     part.autodelete = m_session.autoShield();
     part.t2 = m_session.rolling();
     part.t3 = m_session.flashing();
     part.c1 = m_session.canStart();
     part.c2 = m_session.canConfirm();
 
-    const BatchFrame::ProjectState batch = batchFrame().projectState();
+    const BatchFrame::ProjectState batch = m_mainWindow.batchFrame().projectState();
     part.chouqugeshu = batch.count;
     part.gundongshijian = batch.rollingTime;
     part.meihanggushi = batch.drawnCounter;
@@ -221,7 +215,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
         for (const KeyFailure &failure : failures)
             m_context.messages.warning(failure.warning());
     }
-    projectWindow().setProjectName(part.prjname);
+    m_options.setName(part.prjname);
 
     DrawSession::Snapshot snapshot = m_session.snapshot();
     switch (part.mode) {
@@ -264,10 +258,8 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     snapshot.questionRecords = part.question;
     m_session.apply(snapshot);
 
-    if (part.autohide) {
-        if (auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-            autoHide->setChecked(*part.autohide);
-    }
+    if (part.autohide)
+        m_options.setAutoHide(*part.autohide);
 
     // The count before the counter: a finished batch enables "开始抽取" again.
     BatchFrame::ProjectState batch;
@@ -282,7 +274,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
     batch.winningText = part.piliangchouzhongjiang;
     batch.awards = toAwards(part.awards);
     batch.remainingAwards = toAwards(part.remainingAwards);
-    batchFrame().applyProjectState(batch);
+    m_mainWindow.batchFrame().applyProjectState(batch);
 
     // The roll, the flash and the two buttons as they were saved: a project saved during a roll
     // rolls again, one saved after a confirm flashes.
@@ -315,7 +307,7 @@ void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures
 void ProjectIo::applyOlder(const Project::OlderProject &older)
 {
     if (older.prjname)
-        projectWindow().setProjectName(*older.prjname);
+        m_options.setName(*older.prjname);
     if (older.layoutCaption) {
         if (m_setLayoutCaption)
             m_setLayoutCaption(*older.layoutCaption);
@@ -341,12 +333,10 @@ void ProjectIo::applyOlder(const Project::OlderProject &older)
 
     if (older.autodelete)
         m_session.setAutoShield(*older.autodelete);
-    if (older.autohide) {
-        if (auto *autoHide = m_mainWindow.findChild<QCheckBox *>(QStringLiteral("Check2")))
-            autoHide->setChecked(*older.autohide);
-    }
+    if (older.autohide)
+        m_options.setAutoHide(*older.autohide);
 
-    BatchFrame &batch = batchFrame();
+    BatchFrame &batch = m_mainWindow.batchFrame();
     if (older.batchSwitch.value_or(false))
         batch.setFunction(BatchFrame::Function::Batch);
     if (older.winningListSwitch.value_or(false))
@@ -394,7 +384,7 @@ void ProjectIo::setWindowLayout(bool maximised)
 
 // --- Files ----------------------------------------------------------------------------------
 
-bool ProjectIo::createPRJ(const QString &path)
+bool ProjectIo::saveMainPart(const QString &path)
 {
     const ProjectFile::SaveResult result = ProjectFile::save(path, captureMain());
     if (!result.ok)
@@ -402,7 +392,7 @@ bool ProjectIo::createPRJ(const QString &path)
     return result.ok;
 }
 
-bool ProjectIo::loadPRJ(const QString &path)
+bool ProjectIo::loadMainPart(const QString &path)
 {
     const ProjectFile::Loaded loaded = ProjectFile::load(path);
     if (loaded.exists && !loaded.readable) {
@@ -414,7 +404,7 @@ bool ProjectIo::loadPRJ(const QString &path)
     return loaded.exists;
 }
 
-void ProjectIo::loadGcFile(const QString &path)
+void ProjectIo::loadAnyLayout(const QString &path)
 {
     const ProjectFile::AnyLayout file = ProjectFile::loadAnyLayout(path);
     if (!file.readable)
@@ -438,14 +428,14 @@ void ProjectIo::openFromCommandLine(const QString &path)
     loadAll(path);
 }
 
-void ProjectIo::loadProject(const QString &text)
+void ProjectIo::loadOlderText(const QString &text)
 {
     applyOlder(OlderProject::parse(text));
 }
 
 bool ProjectIo::saveAll(const QString &path)
 {
-    if (!createPRJ(path))
+    if (!saveMainPart(path))
         return false;
     bool written = true;
     for (const ProjectPart &part : std::as_const(m_parts)) {
@@ -483,12 +473,12 @@ void ProjectIo::fileDroppedOnWindow(const QString &path)
         m_context.messages.warning(QStringLiteral("拖入的文件不是工程文件！"));
         return;
     }
-    loadGcFile(path);
+    loadAnyLayout(path);
 }
 
 void ProjectIo::fileDroppedOnDisplay(const QString &path)
 {
-    loadGcFile(path);
+    loadAnyLayout(path);
 }
 
 bool ProjectIo::eventFilter(QObject *watched, QEvent *event)

@@ -13,6 +13,7 @@ struct AppContext;
 class BatchFrame;
 class DrawSession;
 class MainWindow;
+class ProjectOptions;
 class ProjectWindow;
 class VelmoraApplication;
 
@@ -29,20 +30,20 @@ struct ProjectPart
     std::function<void(const ProjectFile::Loaded &loaded)> load;
 };
 
-// Project files on the main window's side: CreatePRJ and LoadPRJ (the current layout),
-// LoadGcFile and LoadProject (the older comma layout), the file drops on the main window and on
-// the rolling display, the project named on the command line, and the project settings window
-// `form11` behind the menu item `gc`.
+// Project files on the main window's side: the current key layout, the older comma layout, the
+// file drops on the main window and on the rolling display, the project named on the command
+// line, and the project settings window `form11` behind the menu item `gc`.
 //
-// The state comes from and goes to the draw session and the batch frame through their own
-// interfaces. What lives in windows not built here (the layout button, the speed slider, the
+// The state comes from and goes to the draw session, the project options and the batch frame
+// through their own interfaces. What lives in windows not built here (the layout button, the speed slider, the
 // prize and multi-box windows) is reached through the hooks below.
 class ProjectIo : public QObject
 {
     Q_OBJECT
 
 public:
-    ProjectIo(AppContext &context, DrawSession &session, MainWindow &mainWindow, VelmoraApplication &application);
+    ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
+              VelmoraApplication &application);
     ~ProjectIo() override;
 
     // --- Hooks of other windows ---
@@ -62,19 +63,19 @@ public:
 
     // --- The main window's part ---
     Project::MainPart captureMain() const;
-    // LoadPRJ's restore, in its order; each failure is one warning, and its control keeps its state.
+    // A load's restore, in its order; each failure is one warning, and its control keeps its state.
     void applyMain(const Project::MainPart &part, const Project::Failures &failures, bool report = true);
-    // LoadProject: what an older project yields; nothing is reported.
+    // What an older project yields; nothing is reported.
     void applyOlder(const Project::OlderProject &older);
 
-    // CreatePRJ. False (after its warning) when the file was not written.
-    bool createPRJ(const QString &path);
-    // LoadPRJ. False when the file does not exist or could not be read.
-    bool loadPRJ(const QString &path);
-    // LoadGcFile: current-layout files by their keys, others at the commas; failures silent.
-    void loadGcFile(const QString &path);
-    // LoadProject(text).
-    void loadProject(const QString &text);
+    // Writes the main window's keys. False (after its warning) when the file was not written.
+    bool saveMainPart(const QString &path);
+    // Reads the main window's keys. False when the file does not exist or could not be read.
+    bool loadMainPart(const QString &path);
+    // Current-layout files by their keys, others at the commas; failures silent.
+    void loadAnyLayout(const QString &path);
+    // An older project's text, already read.
+    void loadOlderText(const QString &text);
 
     // The whole project: main window, then every part.
     bool saveAll(const QString &path);
@@ -95,11 +96,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    BatchFrame &batchFrame() const;
     void setWindowLayout(bool maximised);
 
     AppContext &m_context;
     DrawSession &m_session;
+    ProjectOptions &m_options;
     MainWindow &m_mainWindow;
     QList<ProjectPart> m_parts;
     std::function<void(Project::DrawKind)> m_kindHandOff;

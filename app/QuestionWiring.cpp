@@ -4,8 +4,6 @@
 #include "QuestionFullScreenWindow.h"
 #include "QuestionImportWindow.h"
 
-#include <QPushButton>
-
 QuestionWiring::QuestionWiring(AppContext &context, DrawSession &session, MainWindow &mainWindow, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -13,9 +11,7 @@ QuestionWiring::QuestionWiring(AppContext &context, DrawSession &session, MainWi
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("questionWiring"));
-    // The main window empties the draw on the same click (connected first, so it runs first).
-    if (auto *button = m_mainWindow.findChild<QPushButton *>(QStringLiteral("cmdImportQuestions")))
-        connect(button, &QPushButton::clicked, this, [this] { importWindow().showme(); });
+    connect(&m_mainWindow, &MainWindow::questionImportRequested, this, [this] { importWindow().showme(); });
 }
 
 QuestionWiring::~QuestionWiring()

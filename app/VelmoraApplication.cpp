@@ -24,6 +24,7 @@
 #include "PresentationWiring.h"
 #include "ProjectHooks.h"
 #include "ProjectIo.h"
+#include "ProjectOptions.h"
 #include "ProjectWindow.h"
 #include "RandomSource.h"
 #include "Settings.h"
@@ -194,6 +195,8 @@ struct VelmoraApplication::Private
 
     std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<DrawSession> session;
+    // Declared before the windows that show it, so it outlives them.
+    ProjectOptions projectOptions;
     std::unique_ptr<DrawTunes> tunes;
     std::unique_ptr<StartupWindow> startupWindow;
     std::unique_ptr<MainWindow> mainWindow;
@@ -256,7 +259,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->session = std::make_unique<DrawSession>(d->random, d->appearance, d->context.clock, d->paths.historyFolder());
     d->tunes = std::make_unique<DrawTunes>(*d->session, d->appearance, *d->context.platform.tunes);
     d->startupWindow = std::make_unique<StartupWindow>();
-    d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session, d->options.beforeFirstFont);
+    d->mainWindow =
+        std::make_unique<MainWindow>(d->context, *d->session, d->projectOptions, d->options.beforeFirstFont);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
     d->drawWindows =
         std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath, d->options.dataDir, this);
@@ -267,7 +271,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);
     // Owned by this run; the other draw windows add their parts after the main window's.
-    auto *projects = new ProjectIo(d->context, *d->session, *d->mainWindow, *this);
+    auto *projects = new ProjectIo(d->context, *d->session, d->projectOptions, *d->mainWindow, *this);
     d->projects = projects;
     d->drawWindows->attachProjectParts(*projects);
     attachLayoutHook(*projects, *d->mainWindow);
@@ -431,6 +435,11 @@ bool VelmoraApplication::isStarted() const
 AppContext &VelmoraApplication::context()
 {
     return d->context;
+}
+
+ProjectOptions &VelmoraApplication::projectOptions()
+{
+    return d->projectOptions;
 }
 
 DrawSession &VelmoraApplication::session()

@@ -16,6 +16,7 @@ class Clock;
 class DrawSession;
 class DrawTunes;
 class MessageBoxes;
+class ProjectOptions;
 class QWidget;
 
 struct LaunchOptions
@@ -53,6 +54,8 @@ public:
     AppContext &context();
     // The draw every view of the run shows, and the tunes that follow it.
     DrawSession &session();
+    // The project's name and the main window's auto-hide option.
+    ProjectOptions &projectOptions();
     DrawTunes &tunes();
 
     // A window of this run by its object name ("Form1", "Form8", "Tip"...), or null.

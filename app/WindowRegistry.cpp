@@ -41,8 +41,9 @@ WindowRegistry::WindowRegistry(AppContext &context, DrawSession &session, MainWi
     , m_lock(std::make_unique<CandidateLock>(context.settings, session))
 {
     connect(&m_mainWindow, &MainWindow::nameImportRequested, this, [this] { importWindow().showme(m_session); });
-    new QuestionWiring(context, session, mainWindow, this);
-    new MultiFileWiring(context, mainWindow, *this, this);
+    m_questions = new QuestionWiring(context, session, mainWindow, this);
+    new MultiFileWiring(
+        context, mainWindow, [this](const QString &path) { textEditor().openfile(path); }, this);
     attachMenuItem(m_mainWindow, QStringLiteral("mnuSystemSettings"), this, [this] { bringUp(settingsWindow()); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuLock"), this, [this] { lockMenuTriggered(); });
     attachMenuItem(m_mainWindow, QStringLiteral("mnuViewHistory"), this, [this] { historyWindow().showHistory(); });

@@ -12,6 +12,7 @@ class HistoryWindow;
 class ImportWindow;
 class MainWindow;
 class QAction;
+class QuestionWiring;
 class SettingsWindow;
 class TextEditorWindow;
 class UnlockWindow;
@@ -41,12 +42,15 @@ public:
     SettingsWindow &settingsWindow();
     UnlockWindow &unlockWindow();
     HistoryWindow &historyWindow();
+    // The question kind's import and full-screen windows.
+    QuestionWiring &questions() { return *m_questions; }
 
 private:
     AppContext &m_context;
     DrawSession &m_session;
     MainWindow &m_mainWindow;
     std::unique_ptr<CandidateLock> m_lock;
+    QuestionWiring *m_questions = nullptr; // a child
 
     // Top-level windows without a parent; owned here.
     ImportWindow *m_importWindow = nullptr;

@@ -3,30 +3,9 @@
 #include "DrawAppearance.h"
 #include "HistoryLog.h"
 #include "Masking.h"
-#include "TypedNumber.h"
-
-#include <cmath>
 
 namespace {
 const QString kIdleDisplay = QStringLiteral("------");
-const QString kUndecided = QStringLiteral("待定");
-const QString kShowAnswer = QStringLiteral("显示答案");
-const QString kHideAnswer = QStringLiteral("隐藏答案");
-
-// Scores and totals are written as plain decimals, never in exponent form, and without the
-// binary noise of sums like 0.1 + 0.2.
-QString plainNumber(double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    const double rounded = QString::number(value, 'g', 15).toDouble();
-    QString text = QString::number(rounded, 'f', 10);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
 } // namespace
 
 DrawSession::DrawSession(RandomSource &random, const DrawAppearance &appearance, const Clock &clock,
@@ -36,14 +15,18 @@ DrawSession::DrawSession(RandomSource &random, const DrawAppearance &appearance,
     , m_appearance(appearance)
     , m_clock(clock)
     , m_historyFolder(historyFolder)
+    , m_flash(appearance)
 {
-    m_flashTimer.setTimerType(Qt::PreciseTimer);
-    m_flashTimer.setInterval(DefaultFlashMilliseconds);
-    connect(&m_flashTimer, &QTimer::timeout, this, &DrawSession::flashStep);
+    connect(&m_flash, &DisplayFlash::colorChanged, this, &DrawSession::displayColorChanged);
+    connect(&m_questions, &QuestionRound::changed, this, &DrawSession::questionChanged);
+    connect(&m_privacy, &PrivacyOption::changed, this, [this] {
+        updateMask();
+        emit optionsChanged();
+    });
+    connect(&m_privacy, &PrivacyOption::promptRequested, this, &DrawSession::privacyPromptRequested);
     connect(m_cycle, &DrawCycle::displayChanged, this, &DrawSession::displayChanged);
     connect(m_cycle, &DrawCycle::buttonsChanged, this, &DrawSession::buttonsChanged);
     connect(m_cycle, &DrawCycle::timedRollFinished, this, &DrawSession::timedRollFinished);
-    resetQuestionPanel();
 }
 
 DrawSession::~DrawSession()
@@ -99,13 +82,12 @@ void DrawSession::pressStart()
 {
     if (!m_cycle->startEnabled())
         return;
-    const quint32 rollingColor = m_appearance.rollingColor();
     const bool began = m_cycle->start();
-    m_flashTimer.stop();
-    setDisplayColor(rollingColor);
+    m_flash.stop();
+    m_flash.showRollingColor();
     if (!began)
         emit warning(emptyPoolMessage());
-    resetQuestionPanel();
+    m_questions.reset();
     emit startPressed();
     if (began)
         emit rollStarted();
@@ -122,9 +104,9 @@ void DrawSession::pressConfirm()
         emit rollStopped();
         return;
     }
-    m_flashTimer.start();
+    m_flash.start();
     if (m_kind == Kind::Question)
-        fillQuestionPanel(fixed.display);
+        m_questions.fill(fixed.display);
     writeHistory(fixed.display);
     emit resultFixed(Result{m_kind, fixed.display, fixed.entry, fixed.shielded});
 }
@@ -151,7 +133,7 @@ QString DrawSession::nameSource() const
 
 void DrawSession::stopFlash()
 {
-    m_flashTimer.stop();
+    m_flash.stop();
 }
 
 void DrawSession::startTimedRoll(int milliseconds)
@@ -166,7 +148,7 @@ void DrawSession::showRunPick(const QString &text)
 
 void DrawSession::startFlash()
 {
-    m_flashTimer.start();
+    m_flash.start();
 }
 
 void DrawSession::setUnattendedRun(bool running)
@@ -192,25 +174,6 @@ void DrawSession::writeHistory(const QString &display)
 {
     // A line that cannot be written must not disturb the draw.
     HistoryLog(m_historyFolder, m_clock).append(historyLine(m_kind, m_nameSource, m_questionSource, display));
-}
-
-void DrawSession::flashStep()
-{
-    const quint32 rollingColor = m_appearance.rollingColor();
-    setDisplayColor(m_displayColor == rollingColor ? m_appearance.flashColor() : rollingColor);
-}
-
-void DrawSession::setDisplayColor(quint32 color)
-{
-    if (m_displayColor == color)
-        return;
-    m_displayColor = color;
-    emit displayColorChanged(color);
-}
-
-void DrawSession::setFlashInterval(int milliseconds)
-{
-    m_flashTimer.setInterval(qMax(1, milliseconds));
 }
 
 void DrawSession::setFrameInterval(int milliseconds)
@@ -241,10 +204,10 @@ void DrawSession::switchKind(Kind kind)
         return;
     m_kind = kind;
     endRoll();
-    m_flashTimer.stop();
+    m_flash.stop();
     m_cycle->setDisplay(kIdleDisplay);
     if (kind == Kind::Question)
-        setDisplayColor(m_appearance.rollingColor());
+        m_flash.showRollingColor();
     m_pool.clear();
     switch (kind) {
     case Kind::Number:
@@ -254,10 +217,10 @@ void DrawSession::switchKind(Kind kind)
     case Kind::SeveralFiles:
         break;
     case Kind::Question:
-        m_questionRecords.clear();
+        m_questions.setRecords({});
         m_cycle->setStartEnabled(false);
         m_cycle->setConfirmEnabled(false);
-        resetQuestionPanel();
+        m_questions.reset();
         break;
     }
     updateMask();
@@ -292,7 +255,7 @@ NumberRange::Error DrawSession::loadRange()
     m_pool.replaceWithRange(range.start, range.step, range.count);
     endRoll();
     m_cycle->enterIdle();
-    m_flashTimer.stop();
+    m_flash.stop();
     emit poolReplaced(Producer::Range);
     return range.error;
 }
@@ -305,7 +268,7 @@ void DrawSession::loadNames(const QStringList &names, const QString &source)
     setNameSource(source);
     endRoll();
     m_cycle->enterIdle();
-    m_flashTimer.stop();
+    m_flash.stop();
     emit poolReplaced(Producer::Names);
 }
 
@@ -320,13 +283,10 @@ void DrawSession::beginQuestionImport()
         return;
     m_cycle->setConfirmEnabled(false);
     m_pool.clear();
-    m_questionRecords.clear();
-    m_question.questionShown = false;
-    m_question.answerShown = false;
     m_cycle->setStartEnabled(false);
     endRoll();
-    m_flashTimer.stop();
-    emit questionChanged();
+    m_flash.stop();
+    m_questions.clearForImport();
     emit poolReplaced(Producer::QuestionImport);
 }
 
@@ -338,7 +298,7 @@ void DrawSession::loadQuestions(const QStringList &records, const QString &sourc
     numbers.reserve(records.size());
     for (const QString &record : records)
         numbers.append(record.section(u'~', 0, 0));
-    m_questionRecords.append(records);
+    m_questions.appendRecords(records);
     m_pool.appendCandidates(std::move(numbers));
     endRoll();
     m_cycle->enterIdle();
@@ -363,65 +323,6 @@ void DrawSession::restoreAllShielded()
         m_pool.restoreAll();
 }
 
-// --- Questions ------------------------------------------------------------------------------
-
-void DrawSession::resetQuestionPanel()
-{
-    m_question = QuestionPanel{kUndecided, kUndecided, kUndecided, QString(),           QString(),
-                               QString(),  false,      false,      QStringLiteral("+"), QStringLiteral("-")};
-    emit questionChanged();
-}
-
-void DrawSession::fillQuestionPanel(const QString &number)
-{
-    // Every record is looked at; of several with the same number the last one counts.
-    for (const QString &record : std::as_const(m_questionRecords)) {
-        const QStringList fields = record.split(u'~');
-        if (fields.value(0) != number)
-            continue;
-        const QString score = fields.value(2);
-        m_question.number = number;
-        m_question.text = fields.value(1);
-        m_question.score = score;
-        m_question.timeLimit = fields.value(3);
-        m_question.answer = fields.value(4);
-        m_question.explanation = fields.value(5);
-        m_question.questionShown = true;
-        m_question.plusCaption = QStringLiteral("+") + plainNumber(TypedNumber::value(score));
-        m_question.minusCaption = QStringLiteral("-") + plainNumber(TypedNumber::value(score));
-    }
-    emit questionChanged();
-}
-
-void DrawSession::addScore()
-{
-    setTotalScore(plainNumber(TypedNumber::value(m_totalScore) + TypedNumber::value(m_question.score)));
-}
-
-void DrawSession::subtractScore()
-{
-    setTotalScore(plainNumber(TypedNumber::value(m_totalScore) - TypedNumber::value(m_question.score)));
-}
-
-void DrawSession::clearScore()
-{
-    setTotalScore(QStringLiteral("0"));
-}
-
-void DrawSession::toggleAnswer()
-{
-    m_question.answerShown = !m_question.answerShown;
-    emit questionChanged();
-}
-
-void DrawSession::setTotalScore(const QString &total)
-{
-    if (m_totalScore == total)
-        return;
-    m_totalScore = total;
-    emit questionChanged();
-}
-
 // --- Options and sources --------------------------------------------------------------------
 
 void DrawSession::setAutoShield(bool on)
@@ -432,51 +333,11 @@ void DrawSession::setAutoShield(bool on)
     emit optionsChanged();
 }
 
-void DrawSession::setPrivacyProtection(bool on)
-{
-    if (m_privacy == on)
-        return;
-    m_privacy = on;
-    bool prompt = false;
-    if (on) {
-        prompt = !m_promptSuppressed;
-        m_promptSuppressed = false; // only the one tick it was set for stays silent
-    }
-    updateMask();
-    emit optionsChanged();
-    if (prompt)
-        emit privacyPromptRequested();
-}
-
-void DrawSession::setMaskPositions(const QString &positions)
-{
-    if (m_maskPositions == positions)
-        return;
-    m_maskPositions = positions;
-    updateMask();
-    emit optionsChanged();
-}
-
-void DrawSession::confirmMaskPositions(const QString &positions)
-{
-    setMaskPositions(positions);
-    if (positions.isEmpty())
-        setPrivacyProtection(false);
-}
-
-void DrawSession::setPrivacyPromptSuppressed(bool suppressed)
-{
-    if (m_promptSuppressed == suppressed)
-        return;
-    m_promptSuppressed = suppressed;
-    emit optionsChanged();
-}
-
 void DrawSession::updateMask()
 {
     // Only names are masked; numbers and question numbers are shown as they are.
-    const bool masking = m_kind == Kind::Text && m_privacy;
-    m_cycle->setMask(masking ? PrivacyMask(m_maskPositions) : PrivacyMask());
+    const bool masking = m_kind == Kind::Text && m_privacy.on();
+    m_cycle->setMask(masking ? PrivacyMask(m_privacy.positions()) : PrivacyMask());
 }
 
 void DrawSession::setLocked(bool locked)
@@ -510,14 +371,14 @@ DrawSession::Snapshot DrawSession::snapshot() const
     Snapshot s;
     s.kind = m_kind;
     s.autoShield = autoShield();
-    s.privacyProtection = m_privacy;
-    s.maskPositions = m_maskPositions;
+    s.privacyProtection = m_privacy.on();
+    s.maskPositions = m_privacy.positions();
     s.candidates = m_pool.candidates().entries();
     s.shields = m_pool.shields().entries();
     s.nameSource = m_nameSource;
     s.questionSource = m_questionSource;
-    s.questionRecords = m_questionRecords;
-    s.totalScore = m_totalScore;
+    s.questionRecords = m_questions.records();
+    s.totalScore = m_questions.totalScore();
     s.rangeStart = m_rangeStart;
     s.rangeEnd = m_rangeEnd;
     s.rangeStep = m_rangeStep;
@@ -530,13 +391,13 @@ bool DrawSession::apply(const Snapshot &s)
     if (m_unattended)
         return false;
     endRoll();
-    m_flashTimer.stop();
+    m_flash.stop();
     if (m_kind != s.kind) {
         m_kind = s.kind;
         emit kindChanged(m_kind);
     }
     m_pool.replace(s.candidates, s.shields);
-    m_questionRecords = s.questionRecords;
+    m_questions.setRecords(s.questionRecords);
     setNameSource(s.nameSource);
     setQuestionSource(s.questionSource);
     setRangeFields(s.rangeStart, s.rangeEnd, s.rangeStep);
@@ -546,11 +407,11 @@ bool DrawSession::apply(const Snapshot &s)
     setPrivacyPromptSuppressed(true);
     setPrivacyProtection(s.privacyProtection);
     setPrivacyPromptSuppressed(false);
-    resetQuestionPanel();
-    setTotalScore(s.totalScore);
+    m_questions.reset();
+    m_questions.setTotalScore(s.totalScore);
     m_cycle->enterIdle();
     m_cycle->setDisplay(s.display);
-    setDisplayColor(m_appearance.rollingColor());
+    m_flash.showRollingColor();
     updateMask();
     emit poolReplaced(Producer::Project);
     return true;
@@ -558,12 +419,12 @@ bool DrawSession::apply(const Snapshot &s)
 
 void DrawSession::setFlashing(bool on)
 {
-    if (m_unattended || on == m_flashTimer.isActive())
+    if (m_unattended || on == m_flash.flashing())
         return;
     if (on)
-        m_flashTimer.start();
+        m_flash.start();
     else
-        m_flashTimer.stop();
+        m_flash.stop();
 }
 
 void DrawSession::setStartEnabled(bool enabled)
@@ -580,15 +441,6 @@ void DrawSession::setConfirmEnabled(bool enabled)
 
 void DrawSession::restoreQuestionPanel(const QuestionPanel &panel)
 {
-    if (m_unattended)
-        return;
-    const bool questionShown = m_question.questionShown;
-    m_question = panel;
-    m_question.questionShown = questionShown;
-    // The score buttons name the score they add, as after a draw; an undecided score leaves
-    // them bare.
-    const bool scored = !panel.score.isEmpty() && panel.score != kUndecided;
-    m_question.plusCaption = QStringLiteral("+") + (scored ? plainNumber(TypedNumber::value(panel.score)) : QString());
-    m_question.minusCaption = QStringLiteral("-") + (scored ? plainNumber(TypedNumber::value(panel.score)) : QString());
-    emit questionChanged();
+    if (!m_unattended)
+        m_questions.restore(panel);
 }

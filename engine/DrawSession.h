@@ -1,15 +1,17 @@
 #pragma once
 
+#include "DisplayFlash.h"
 #include "DrawCycle.h"
 #include "DrawPool.h"
 #include "NameReceiver.h"
 #include "NumberRange.h"
+#include "PrivacyOption.h"
+#include "QuestionRound.h"
 #include "UnattendedDraw.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 class Clock;
 class DrawAppearance;
@@ -17,8 +19,9 @@ class RandomSource;
 
 // The draw of the main window, whoever shows it: the pool and the single draw cycle, the draw
 // kind, the options that change what a draw does (auto-shield, privacy mask), the name and
-// question sources, the question records and the score, and the rolling display's text and
-// colour. It writes the history line of every fixed result.
+// question sources and the rolling display's text. It writes the history line of every fixed
+// result. The question round (records, panel, score) and the display's colour and flash are
+// objects of their own that it drives.
 //
 // Views (the main window's panels, the full-screen, floating and question windows, the host
 // window) observe its signals and call its commands; none of them keeps draw state of its own.
@@ -57,20 +60,7 @@ public:
         bool shielded = false;
     };
 
-    // The question panel "题目" after the last Start or Confirm.
-    struct QuestionPanel
-    {
-        QString number;
-        QString timeLimit;
-        QString score;
-        QString text; // over the display once a question is fixed
-        QString answer;
-        QString explanation;
-        bool questionShown = false;
-        bool answerShown = false;
-        QString plusCaption;
-        QString minusCaption;
-    };
+    using QuestionPanel = QuestionRound::Panel;
 
     // Everything a project stores of the draw.
     struct Snapshot
@@ -90,8 +80,6 @@ public:
         QString rangeStep = QStringLiteral("1");
         QString display = QStringLiteral("------");
     };
-
-    static constexpr int DefaultFlashMilliseconds = 500;
 
     DrawSession(RandomSource &random, const DrawAppearance &appearance, const Clock &clock,
                 const QString &historyFolder, QObject *parent = nullptr);
@@ -129,25 +117,19 @@ public:
     // "退出" and the close box: the message stays on the display, the roll ends.
     void halt(const QString &message);
 
-    // Question panel buttons "+", "-", "清零" and "显示答案"/"隐藏答案".
-    void addScore();
-    void subtractScore();
-    void clearScore();
-    void toggleAnswer();
-
     // --- Options ---
     void setAutoShield(bool on);
     // "隐私保护": ticking asks for the mask positions unless the prompt is suppressed (which it
     // then no longer is).
-    void setPrivacyProtection(bool on);
-    void setMaskPositions(const QString &positions);
+    void setPrivacyProtection(bool on) { m_privacy.setOn(on); }
+    void setMaskPositions(const QString &positions) { m_privacy.setPositions(positions); }
     // The mask prompt was left with these positions; none unticks privacy protection.
-    void confirmMaskPositions(const QString &positions);
-    // `Text14`: the next tick of privacy protection opens no prompt.
-    void setPrivacyPromptSuppressed(bool suppressed);
+    void confirmMaskPositions(const QString &positions) { m_privacy.confirmPositions(positions); }
+    // The next tick of privacy protection opens no prompt.
+    void setPrivacyPromptSuppressed(bool suppressed) { m_privacy.setPromptSuppressed(suppressed); }
     // The candidate-list lock: the lists cannot be edited by hand; drawing goes on.
     void setLocked(bool locked);
-    void setFlashInterval(int milliseconds);
+    void setFlashInterval(int milliseconds) { m_flash.setInterval(milliseconds); }
     // The roll picks once per frame of the screen it is shown on.
     void setFrameInterval(int milliseconds);
 
@@ -178,20 +160,21 @@ public:
     int currentPosition() const { return m_cycle->currentPosition(); }
     bool timedRollRunning() const { return m_cycle->timedRollRunning(); }
     // The fixed result flashes on the display.
-    bool flashing() const { return m_flashTimer.isActive(); }
+    bool flashing() const { return m_flash.flashing(); }
     // 0x00BBGGRR.
-    quint32 displayColor() const { return m_displayColor; }
+    quint32 displayColor() const { return m_flash.color(); }
     bool autoShield() const { return m_cycle->autoShield(); }
-    bool privacyProtection() const { return m_privacy; }
-    const QString &maskPositions() const { return m_maskPositions; }
-    bool privacyPromptSuppressed() const { return m_promptSuppressed; }
+    bool privacyProtection() const { return m_privacy.on(); }
+    const QString &maskPositions() const { return m_privacy.positions(); }
+    bool privacyPromptSuppressed() const { return m_privacy.promptSuppressed(); }
     const QString &questionSource() const { return m_questionSource; }
     void setNameSource(const QString &source);
     void setQuestionSource(const QString &source);
-    const QStringList &questionRecords() const { return m_questionRecords; }
-    const QuestionPanel &questionPanel() const { return m_question; }
-    const QString &totalScore() const { return m_totalScore; }
-    void setTotalScore(const QString &total);
+    // The question kind's records, panel and score; its buttons command it directly.
+    QuestionRound &questions() { return m_questions; }
+    const QStringList &questionRecords() const { return m_questions.records(); }
+    const QuestionPanel &questionPanel() const { return m_questions.panel(); }
+    const QString &totalScore() const { return m_questions.totalScore(); }
     const QString &rangeStart() const { return m_rangeStart; }
     const QString &rangeEnd() const { return m_rangeEnd; }
     const QString &rangeStep() const { return m_rangeStep; }
@@ -240,11 +223,7 @@ signals:
 
 private:
     void endRoll();
-    void flashStep();
-    void setDisplayColor(quint32 color);
     void updateMask();
-    void resetQuestionPanel();
-    void fillQuestionPanel(const QString &number);
     void writeHistory(const QString &display);
 
     DrawPool m_pool;
@@ -252,18 +231,13 @@ private:
     const DrawAppearance &m_appearance;
     const Clock &m_clock;
     QString m_historyFolder;
-    QTimer m_flashTimer{this};
+    DisplayFlash m_flash;
+    QuestionRound m_questions;
 
     Kind m_kind = Kind::Text;
-    quint32 m_displayColor = 255;
-    bool m_privacy = false;
-    QString m_maskPositions;
-    bool m_promptSuppressed = false;
+    PrivacyOption m_privacy;
     QString m_nameSource;
     QString m_questionSource;
-    QStringList m_questionRecords;
-    QuestionPanel m_question;
-    QString m_totalScore = QStringLiteral("0");
     QString m_rangeStart = QStringLiteral("0");
     QString m_rangeEnd = QStringLiteral("0");
     QString m_rangeStep = QStringLiteral("1");

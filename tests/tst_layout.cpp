@@ -272,7 +272,7 @@ private slots:
         if (extended)
             s.item("mnuAdvancedMode")->trigger();
         const QString path = QDir(s.app.dataDir()).filePath(QStringLiteral("布局.vmprj"));
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         QVERIFY(TextCodec::readFile(path).text.split(QStringLiteral("\r\n")).contains(word));
 
         // Loaded into the other size of use: the window takes the stored one; the menu's marks
@@ -282,7 +282,7 @@ private slots:
         else
             s.item("mnuAdvancedMode")->trigger();
         const QStringList marks = s.marks();
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(s.form->isMaximized(), extended);
         QCOMPARE(s.marks(), marks);
         // The button names the other size of use, as every resize leaves it.

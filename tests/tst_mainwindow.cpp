@@ -5,6 +5,7 @@
 #include "DrawTunes.h"
 #include "HistoryLog.h"
 #include "MainWindow.h"
+#include "MessageMeans.h"
 #include "ProtectWindow.h"
 #include "TestApp.h"
 #include "TextCodec.h"
@@ -462,7 +463,7 @@ private slots:
         QVERIFY(s.ready());
         s.session->receiveNames({QStringLiteral("张三丰")}, QStringLiteral("一班.txt"));
         // A project load: the flag keeps the window shut, then the box and the positions are set.
-        s.get<QLineEdit>("Text14")->setText(QStringLiteral("1"));
+        s.session->setPrivacyPromptSuppressed(true);
         s.get<QCheckBox>("Check3")->setChecked(true);
         auto *protect = qobject_cast<ProtectWindow *>(s.app.window(QStringLiteral("Protect")));
         QVERIFY(!protect || !protect->isVisible());
@@ -476,12 +477,11 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         auto *check = s.get<QCheckBox>("Check3");
-        auto *flag = s.get<QLineEdit>("Text14");
-        flag->setText(QStringLiteral("1"));
+        s.session->setPrivacyPromptSuppressed(true);
         check->setChecked(true);
         auto *protect = s.app.window(QStringLiteral("Protect"));
         QVERIFY(!protect || !protect->isVisible());
-        QCOMPARE(flag->text(), QString());
+        QVERIFY(!s.session->privacyPromptSuppressed());
         check->setChecked(false);
         check->setChecked(true);
         protect = s.app.window(QStringLiteral("Protect"));
@@ -716,8 +716,7 @@ private slots:
         s.form->setClockInterval(10);
         const QString expected = QStringLiteral("Velmora随机抽取器 5.2.6   2026-01-05 09:03:07");
         QTRY_COMPARE_WITH_TIMEOUT(s.form->windowTitle(), expected, 10000);
-        QCOMPARE(s.get<QLineEdit>("Text17")->text(), expected);
-        QCOMPARE(s.get<QLineEdit>("Text18")->text(), QStringLiteral("Velmora随机抽取器 5.2.6"));
+        QCOMPARE(MessageMeans::titleText(), QStringLiteral("Velmora随机抽取器 5.2.6"));
     }
 
     void aMillionCandidatesStayUsable()

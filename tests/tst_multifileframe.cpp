@@ -273,7 +273,7 @@ private slots:
             entries = p.session->pool().candidates().entries();
             auto *io = p.app.app().findChild<ProjectIo *>();
             QVERIFY(io);
-            QVERIFY(io->createPRJ(path));
+            QVERIFY(io->saveMainPart(path));
         }
         const ProjectFile::Loaded saved = ProjectFile::load(path);
         QVERIFY(saved.readable);
@@ -287,7 +287,7 @@ private slots:
             QVERIFY(p.ready());
             p.click(kind);
             const DrawSession::Kind before = p.session->kind();
-            QVERIFY(p.app.app().findChild<ProjectIo *>()->loadPRJ(path));
+            QVERIFY(p.app.app().findChild<ProjectIo *>()->loadMainPart(path));
             QCOMPARE(p.session->kind(), before);
             QCOMPARE(p.session->pool().candidates().entries(), entries);
             QCOMPARE(p.session->nameSource(), QStringLiteral("多个文件"));

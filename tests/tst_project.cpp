@@ -271,10 +271,10 @@ private slots:
         s.session->start();
         QVERIFY(s.session->rolling());
         const QString path = s.path(QStringLiteral("滚动.vmprj"));
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         s.session->confirm();
         QVERIFY(!s.session->rolling());
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QVERIFY(s.session->rolling());
         QCOMPARE(s.app.boxes.warnings, QStringList());
     }
@@ -288,7 +288,7 @@ private slots:
         part.protectneirong = QStringLiteral("1");
         const QString path = s.path(QStringLiteral("隐私.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QVERIFY(s.app.child<QCheckBox>(QStringLiteral("Form1"), QStringLiteral("Check3"))->isChecked());
         QCOMPARE(s.session->maskPositions(), QStringLiteral("1"));
         QWidget *protect = s.app.window(QStringLiteral("Protect"));
@@ -305,11 +305,11 @@ private slots:
         s.session->confirm();
         QVERIFY(s.session->flashing());
         const QString path = s.path(QStringLiteral("闪烁.vmprj"));
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         // A fresh import stops the flash; the project brings it back.
         s.session->receiveNames({"丁"}, QStringLiteral("二班.txt"));
         QVERIFY(!s.session->flashing());
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QVERIFY(s.session->flashing());
         QVERIFY(s.session->canStart());
         QVERIFY(!s.session->canConfirm());
@@ -320,7 +320,7 @@ private slots:
         part.c1 = false;
         part.c2 = false;
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QVERIFY(!s.session->flashing());
         QVERIFY(!s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("cmdGetRandomLine"))->isEnabled());
         QVERIFY(!s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command2"))->isEnabled());
@@ -343,7 +343,7 @@ private slots:
         part.qstate = QStringLiteral("隐藏答案");
         const QString path = s.path(QStringLiteral("题目.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(s.app.boxes.warnings, QStringList());
         QCOMPARE(s.session->kind(), DrawSession::Kind::Question);
         const DrawSession::QuestionPanel &panel = s.session->questionPanel();
@@ -361,11 +361,11 @@ private slots:
         QCOMPARE(s.app.child<QPushButton>(QStringLiteral("Form1"), QStringLiteral("Command11"))->text(),
                  QStringLiteral("隐藏答案"));
         // "+" adds the restored score to the restored total.
-        s.session->addScore();
+        s.session->questions().addScore();
         QCOMPARE(field("Text7"), QStringLiteral("20"));
 
         const QString again = s.path(QStringLiteral("题目2.vmprj"));
-        QVERIFY(s.io->createPRJ(again));
+        QVERIFY(s.io->saveMainPart(again));
         const Project::MainPart back = ProjectFile::load(again).data.main;
         QCOMPARE(back.qshow, part.qshow);
         QCOMPARE(back.qshow2, part.qshow2);
@@ -386,16 +386,16 @@ private slots:
         part.speed = 120;
         const QString path = s.path(QStringLiteral("速度.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(slider->value(), 120);
         slider->setValue(200);
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         QCOMPARE(ProjectFile::load(path).data.main.speed, std::optional<int>(200));
 
         // A position the slider cannot take: the warning, and the slider stays.
         QVERIFY(TextCodec::writeFile(
             path, TextCodec::readFile(path).text.replace(QStringLiteral("speed=200"), QStringLiteral("speed=300"))));
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(s.app.boxes.warnings, QStringList{Project::loadWarning(Project::InvalidValue)});
         QCOMPARE(slider->value(), 200);
     }
@@ -408,14 +408,14 @@ private slots:
         const QString batchText = QStringLiteral("  张三    李四    \r\n王五    \r\n");
         s.frame->setBatchResultText(batchText);
         const QString path = s.path(QStringLiteral("换行.vmprj"));
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         // Saved twice into the same file: still one line per key.
-        QVERIFY(s.io->createPRJ(path));
+        QVERIFY(s.io->saveMainPart(path));
         const QStringList lines = TextCodec::readFile(path).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + Project::MainPart::keys().size());
 
         s.frame->setBatchResultText(QString());
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(s.frame->batchResultText(), batchText);
         // A name holding the list separator comes back as two.
         QCOMPARE(s.candidates(), (QStringList{"A", "B", "C"}));
@@ -429,7 +429,7 @@ private slots:
         part.Smode = Project::LayoutMode::Extended; // "简洁"
         const QString path = s.path(QStringLiteral("简洁.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
-        QVERIFY(s.io->loadPRJ(path));
+        QVERIFY(s.io->loadMainPart(path));
         QVERIFY(s.form->windowState() & Qt::WindowMaximized);
     }
 
@@ -438,7 +438,7 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         s.session->receiveNames({"张三"}, QStringLiteral("一班.txt"));
-        QVERIFY(!s.io->loadPRJ(s.path(QStringLiteral("没有.vmprj"))));
+        QVERIFY(!s.io->loadMainPart(s.path(QStringLiteral("没有.vmprj"))));
         QCOMPARE(s.candidates(), QStringList());
         QCOMPARE(s.app.boxes.warnings.size(), 8);
         QCOMPARE(s.app.boxes.warnings.first(), Project::loadWarning(Project::TypeMismatch));

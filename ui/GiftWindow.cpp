@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "PrizeDraw.h"
 #include "PrizeShow.h"
+#include "WhenChecked.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -182,14 +183,8 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
         option->setFocusPolicy(Qt::NoFocus);
     }
     // Checking an option, by a click or an assistive toggle, chooses its mode.
-    connect(m_rollingMode, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            m_show.setMode(PrizeShow::Mode::PictureRolling);
-    });
-    connect(m_eggMode, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            m_show.setMode(PrizeShow::Mode::GoldenEgg);
-    });
+    whenChecked(m_rollingMode, this, [this] { m_show.setMode(PrizeShow::Mode::PictureRolling); });
+    whenChecked(m_eggMode, this, [this] { m_show.setMode(PrizeShow::Mode::GoldenEgg); });
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));

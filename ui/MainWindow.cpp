@@ -10,10 +10,12 @@
 #include "EdgeAutoHide.h"
 #include "MessageMeans.h"
 #include "PoolPanel.h"
+#include "ProjectOptions.h"
 #include "ProtectWindow.h"
 #include "QuestionFrame.h"
 #include "RangePanel.h"
 #include "SeveralFilesFrame.h"
+#include "WhenChecked.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +26,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -43,21 +44,6 @@ namespace {
 constexpr int clockMilliseconds = 1000;
 // Polling the pointer every millisecond buys nothing a person could see.
 constexpr int autoHideMilliseconds = 10;
-
-QLineEdit *hiddenText(QWidget *parent, const QString &name, const QString &role)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAccessibleName(role);
-    edit->hide();
-    return edit;
-}
-
-void setIfDifferent(QLineEdit *field, const QString &text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
 
 // The bar under the display box (`Tuodong`): a press starts the drag at once, and where the
 // button is let go gives the box its new height.
@@ -120,11 +106,12 @@ int twipWidth(const QWidget *widget)
 
 } // namespace
 
-MainWindow::MainWindow(AppContext &context, DrawSession &session, const std::function<void()> &beforeFirstFont,
-                       QWidget *parent)
+MainWindow::MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options,
+                       const std::function<void()> &beforeFirstFont, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_session(session)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MessageMeans::titleText());
@@ -153,13 +140,11 @@ MainWindow::MainWindow(AppContext &context, DrawSession &session, const std::fun
     connect(&session, &DrawSession::accessChanged, this, &MainWindow::updateAccess);
     connect(&session, &DrawSession::kindChanged, this, &MainWindow::showKind);
     connect(&session, &DrawSession::optionsChanged, this, &MainWindow::showOptions);
-    connect(&session, &DrawSession::sourcesChanged, this, &MainWindow::showSources);
     connect(&session, &DrawSession::poolReplaced, this,
             [this](DrawSession::Producer producer) { poolReplaced(int(producer)); });
 
     showKind();
     showOptions();
-    showSources();
     updateButtons();
     updateAccess();
     relayout();
@@ -215,11 +200,10 @@ void MainWindow::buildControls()
         {m_severalFilesKind, DrawSession::Kind::SeveralFiles},
     };
     for (const auto &[option, kind] : sessionKinds) {
-        connect(option, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
-            if (on)
-                kindChosen(int(kind));
-        });
+        whenChecked(option, this, [this, kind = kind] { kindChosen(int(kind)); });
     }
+    whenChecked(m_prizeKind, this, [this] { emit prizeKindChosen(); });
+    whenChecked(m_multiTextKind, this, [this] { emit multiTextKindChosen(); });
 
     m_logo = new QLabel(central);
     m_logo->setObjectName(QStringLiteral("picLogo"));
@@ -236,7 +220,8 @@ void MainWindow::buildControls()
     m_autoShield->setObjectName(QStringLiteral("Check1"));
     connect(m_autoShield, &QCheckBox::toggled, &m_session, &DrawSession::setAutoShield);
     connect(m_privacy, &QCheckBox::toggled, &m_session, &DrawSession::setPrivacyProtection);
-    connect(m_autoHide, &QCheckBox::toggled, this, &MainWindow::autoHideToggled);
+    connect(m_autoHide, &QCheckBox::toggled, &m_options, &ProjectOptions::setAutoHide);
+    connect(&m_options, &ProjectOptions::autoHideChanged, this, &MainWindow::showAutoHide);
 
     m_display = new DisplayPanel(m_session, central);
     connect(m_display, &DisplayPanel::displayResized, this, [this] {
@@ -259,7 +244,11 @@ void MainWindow::buildControls()
     m_importQuestions = new QPushButton(QStringLiteral("导入题目"), central);
     m_importQuestions->setObjectName(QStringLiteral("cmdImportQuestions"));
     // The question import window comes with the question bank.
-    connect(m_importQuestions, &QPushButton::clicked, &m_session, &DrawSession::beginQuestionImport);
+    connect(m_importQuestions, &QPushButton::clicked, this, [this] {
+        // The draw is emptied before the import window opens on it.
+        m_session.beginQuestionImport();
+        emit questionImportRequested();
+    });
     m_range = new RangePanel(m_session, central);
 
     // The buttons under the box.
@@ -291,17 +280,6 @@ void MainWindow::buildControls()
         if (function == BatchFrame::Function::Batch)
             m_privacy->setVisible(false);
     });
-
-    m_promptSuppressed = hiddenText(central, QStringLiteral("Text14"), QStringLiteral("隐私保护提示抑制"));
-    m_nameSource = hiddenText(central, QStringLiteral("Text15"), QStringLiteral("姓名来源"));
-    m_questionSource = hiddenText(central, QStringLiteral("Text16"), QStringLiteral("题目来源"));
-    m_clockTitle = hiddenText(central, QStringLiteral("Text17"), QStringLiteral("时钟标题"));
-    m_titleText = hiddenText(central, QStringLiteral("Text18"), QStringLiteral("标题"));
-    m_titleText->setText(MessageMeans::titleText());
-    // The flag is the one hidden text another routine writes: a project load sets it before it
-    // ticks "隐私保护".
-    connect(m_promptSuppressed, &QLineEdit::textChanged, &m_session,
-            [this](const QString &text) { m_session.setPrivacyPromptSuppressed(!text.isEmpty()); });
 
     placeControls();
 }
@@ -461,6 +439,33 @@ QAction *MainWindow::action(const QString &objectName) const
 
 // --- The session's state on the controls ----------------------------------------------------
 
+void MainWindow::setWindowKindsEnabled(bool enabled)
+{
+    m_prizeKind->setEnabled(enabled);
+    m_multiTextKind->setEnabled(enabled);
+}
+
+void MainWindow::chooseKind(DrawSession::Kind kind)
+{
+    // As a click on the option: the same kind again is no switch, but the option is checked.
+    kindOption(kind)->setChecked(true);
+}
+
+QRadioButton *MainWindow::kindOption(DrawSession::Kind kind) const
+{
+    switch (kind) {
+    case DrawSession::Kind::Number:
+        return m_numberKind;
+    case DrawSession::Kind::Text:
+        return m_textKind;
+    case DrawSession::Kind::Question:
+        return m_questionKind;
+    case DrawSession::Kind::SeveralFiles:
+        break;
+    }
+    return m_severalFilesKind;
+}
+
 void MainWindow::kindChosen(int kind)
 {
     // A project load checks the option of the kind it set; that is no switch.
@@ -471,12 +476,7 @@ void MainWindow::kindChosen(int kind)
 void MainWindow::showKind()
 {
     const DrawSession::Kind kind = m_session.kind();
-    QRadioButton *option = kind == DrawSession::Kind::Number ? m_numberKind
-        : kind == DrawSession::Kind::Text                    ? m_textKind
-                                                             : m_questionKind;
-    if (kind == DrawSession::Kind::SeveralFiles)
-        option = m_severalFilesKind;
-    option->setChecked(true);
+    kindOption(kind)->setChecked(true);
     m_importNames->setVisible(kind == DrawSession::Kind::Text);
     m_importQuestions->setVisible(kind == DrawSession::Kind::Question);
     if (kind == DrawSession::Kind::Number)
@@ -496,17 +496,6 @@ void MainWindow::showOptions()
     m_privacy->setChecked(m_session.privacyProtection());
     if (m_protect && m_protect->positions() != m_session.maskPositions())
         m_protect->setPositions(m_session.maskPositions());
-    // Emptied once the tick it was set for has come; set again by whoever sets the flag.
-    if (!m_session.privacyPromptSuppressed())
-        setIfDifferent(m_promptSuppressed, QString());
-    else if (m_promptSuppressed->text().isEmpty())
-        m_promptSuppressed->setText(QStringLiteral("1"));
-}
-
-void MainWindow::showSources()
-{
-    setIfDifferent(m_nameSource, m_session.nameSource());
-    setIfDifferent(m_questionSource, m_session.questionSource());
 }
 
 void MainWindow::updateButtons()
@@ -573,8 +562,9 @@ void MainWindow::setKeyboardHandling(bool on)
         qApp->removeEventFilter(m_keyPreview);
 }
 
-void MainWindow::autoHideToggled(bool checked)
+void MainWindow::showAutoHide(bool checked)
 {
+    m_autoHide->setChecked(checked);
     if (checked)
         m_autoHideTimer.start();
     else
@@ -596,9 +586,7 @@ void MainWindow::autoHideStep()
 
 void MainWindow::refreshClockTitle()
 {
-    m_titleText->setText(MessageMeans::titleText());
-    m_clockTitle->setText(MessageMeans::clockTitle(m_context.clock.now()));
-    setWindowTitle(m_clockTitle->text());
+    setWindowTitle(MessageMeans::clockTitle(m_context.clock.now()));
 }
 
 void MainWindow::setClockInterval(int milliseconds)

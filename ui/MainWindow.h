@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawSession.h"
 #include "MainLayout.h"
 
 #include <QMainWindow>
@@ -10,14 +11,13 @@
 struct AppContext;
 class BatchFrame;
 class DisplayPanel;
-class DrawSession;
 class PoolPanel;
+class ProjectOptions;
 class ProtectWindow;
 class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QuestionFrame;
@@ -37,13 +37,21 @@ class MainWindow : public QMainWindow
 public:
     // beforeFirstFont runs once the menus are built, before anything is measured in a font: the
     // program waits there for fontconfig, which starts up on another thread meanwhile.
-    MainWindow(AppContext &context, DrawSession &session, const std::function<void()> &beforeFirstFont = {},
-               QWidget *parent = nullptr);
+    MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options,
+               const std::function<void()> &beforeFirstFont = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     DrawSession &session() { return m_session; }
     // The several-files frame `Frame6` (its import button `Command13` sits among the buttons).
     SeveralFilesFrame *severalFilesFrame() const { return m_severalFilesFrame; }
+    // The batch frame `Frame1`, always there.
+    BatchFrame &batchFrame() const { return *m_batchFrame; }
+    // The rolling display `Shape1` with its text `Label1`.
+    DisplayPanel &displayPanel() const { return *m_display; }
+    // "抽奖品" and "多文本抽取" open windows of their own; they stay disabled until those exist.
+    void setWindowKindsEnabled(bool enabled);
+    // Checks the option of a kind of the draw session, as a click on it does.
+    void chooseKind(DrawSession::Kind kind);
     // A menu item by its object name, or null.
     QAction *action(const QString &objectName) const;
 
@@ -86,6 +94,11 @@ signals:
     void nameImportRequested();
     // The close box: the program ends after the usage ping.
     void exitRequested();
+    // "导入题目" was clicked; the draw has already been emptied for the import.
+    void questionImportRequested();
+    // "抽奖品" / "多文本抽取" were checked.
+    void prizeKindChosen();
+    void multiTextKindChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -100,14 +113,14 @@ private:
     void buildMenus();
 
     void spacePressed();
+    QRadioButton *kindOption(DrawSession::Kind kind) const;
     void kindChosen(int kind);
     void showKind();
     void showOptions();
-    void showSources();
     void updateButtons();
     void updateAccess();
     void poolReplaced(int producer);
-    void autoHideToggled(bool checked);
+    void showAutoHide(bool checked);
     void autoHideStep();
     void refreshClockTitle();
     void setKeyboardHandling(bool on);
@@ -123,6 +136,7 @@ private:
 
     AppContext &m_context;
     DrawSession &m_session;
+    ProjectOptions &m_options;
     bool m_keyboardHandling = false;
     MainLayout m_layout;
     // The strip's height is the outer window's; the frame is known once the window shows.
@@ -157,13 +171,6 @@ private:
     BatchFrame *m_batchFrame = nullptr;
     SeveralFilesFrame *m_severalFilesFrame = nullptr;
     ProtectWindow *m_protect = nullptr;
-
-    // Hidden mirrors of session values and of the title, for the windows that read them by name.
-    QLineEdit *m_promptSuppressed = nullptr;
-    QLineEdit *m_nameSource = nullptr;
-    QLineEdit *m_questionSource = nullptr;
-    QLineEdit *m_clockTitle = nullptr;
-    QLineEdit *m_titleText = nullptr;
 
     QAction *m_lockAction = nullptr;
     QAction *m_centreAction = nullptr;

@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "TunePlayer.h"
 #include "UniformListView.h"
+#include "WhenChecked.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -129,10 +130,7 @@ QWidget *MultiWindow::buildPanel()
     const std::pair<QRadioButton *, MainKind> mainKinds[] = {
         {m_optNumber, MainKind::Number}, {m_optText, MainKind::Text}, {m_optQuestion, MainKind::Question}};
     for (const auto &[option, kind] : mainKinds) {
-        connect(option, &QRadioButton::toggled, this, [leaveFor, kind = kind](bool on) {
-            if (on)
-                leaveFor(kind);
-        });
+        whenChecked(option, this, [leaveFor, kind = kind] { leaveFor(kind); });
     }
     connect(m_optPrize, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)

@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "PrizeDraw.h"
 #include "ProgramCopies.h"
+#include "WhenChecked.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -126,15 +127,9 @@ void PrizeWindow::buildControls()
     };
     // Checking another kind, by a click or an assistive toggle, leaves for its window.
     for (const auto &[option, kind] : others) {
-        connect(option, &QRadioButton::toggled, this, [leave, kind = kind](bool on) {
-            if (on)
-                leave(kind);
-        });
+        whenChecked(option, this, [leave, kind = kind] { leave(kind); });
     }
-    connect(multiText, &QRadioButton::toggled, this, [leave](bool on) {
-        if (on)
-            leave(OtherKind::MultiText);
-    });
+    whenChecked(multiText, this, [leave] { leave(OtherKind::MultiText); });
     layout->addLayout(kindRow);
 
     // Files and their buttons on the left.

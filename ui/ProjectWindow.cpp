@@ -6,6 +6,7 @@
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "ProjectFile.h"
+#include "ProjectOptions.h"
 #include "SaveName.h"
 
 #include <QDir>
@@ -32,9 +33,10 @@ QString projectFolder(const AppContext &context)
 
 } // namespace
 
-ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *parent)
+ProjectWindow::ProjectWindow(AppContext &context, ProjectOptions &options, Actions actions, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_context(context)
+    , m_options(options)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("form11"));
@@ -52,6 +54,13 @@ ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *pare
     nameFont.setPointSize(12);
     m_name->setFont(nameFont);
     nameLabel->setBuddy(m_name);
+    m_name->setText(options.name());
+    connect(m_name, &QLineEdit::textChanged, &options, &ProjectOptions::setName);
+    connect(&options, &ProjectOptions::nameChanged, this, [this](const QString &name) {
+        // Only a change from elsewhere is written back, so typing keeps its cursor.
+        if (m_name->text() != name)
+            m_name->setText(name);
+    });
 
     auto *tip =
         new QLabel(QStringLiteral("提示:先设置好所有可输入的东西,再生成工程文件,在安装了本软件的电脑可以直接读取所有"
@@ -99,12 +108,12 @@ ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *pare
 
 QString ProjectWindow::projectName() const
 {
-    return m_name->text();
+    return m_options.name();
 }
 
 void ProjectWindow::setProjectName(const QString &name)
 {
-    m_name->setText(name);
+    m_options.setName(name);
 }
 
 void ProjectWindow::setCloudEnabled(bool enabled)

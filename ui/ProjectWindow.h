@@ -5,13 +5,14 @@
 #include <functional>
 
 struct AppContext;
+class ProjectOptions;
 class QLineEdit;
 class QPushButton;
 
 // The project settings window `form11` ("工程设置"): the project name, and the buttons that save
 // the whole prepared draw into a project file and open one again. The reading and writing itself
 // is the program's (the actions below); this window asks for the file and reports the outcome.
-// Closing it only hides it, so the name lasts for the run.
+// The name it shows and edits is the project's own (ProjectOptions).
 class ProjectWindow : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
         std::function<void(const QString &path)> loadOlder;
     };
 
-    ProjectWindow(AppContext &context, Actions actions, QWidget *parent = nullptr);
+    ProjectWindow(AppContext &context, ProjectOptions &options, Actions actions, QWidget *parent = nullptr);
 
     QString projectName() const;
     void setProjectName(const QString &name);
@@ -53,6 +54,7 @@ signals:
 
 private:
     AppContext &m_context;
+    ProjectOptions &m_options;
     Actions m_actions;
     std::function<bool(const QString &)> m_uploadAction;
     bool m_cloudEnabled = false;

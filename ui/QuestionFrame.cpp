@@ -66,10 +66,10 @@ void QuestionFrame::ensureContent()
     for (QPushButton *button : {m_plus, m_minus, clear, m_answerButton})
         fieldRow->addWidget(button);
     fieldRow->addStretch(1);
-    connect(m_plus, &QPushButton::clicked, &session, &DrawSession::addScore);
-    connect(m_minus, &QPushButton::clicked, &session, &DrawSession::subtractScore);
-    connect(clear, &QPushButton::clicked, &session, &DrawSession::clearScore);
-    connect(m_answerButton, &QPushButton::clicked, &session, &DrawSession::toggleAnswer);
+    connect(m_plus, &QPushButton::clicked, &session.questions(), &QuestionRound::addScore);
+    connect(m_minus, &QPushButton::clicked, &session.questions(), &QuestionRound::subtractScore);
+    connect(clear, &QPushButton::clicked, &session.questions(), &QuestionRound::clearScore);
+    connect(m_answerButton, &QPushButton::clicked, &session.questions(), &QuestionRound::toggleAnswer);
     questionLayout->addLayout(fieldRow);
 
     m_answer = new QTextEdit(this);

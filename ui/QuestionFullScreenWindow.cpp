@@ -391,12 +391,12 @@ void QuestionFullScreenWindow::setCountdownInterval(int milliseconds)
 
 void QuestionFullScreenWindow::addScore()
 {
-    m_session.addScore();
+    m_session.questions().addScore();
 }
 
 void QuestionFullScreenWindow::subtractScore()
 {
-    m_session.subtractScore();
+    m_session.questions().subtractScore();
 }
 
 void QuestionFullScreenWindow::setMirrorPointSize(qreal size)

@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "Settings.h"
 #include "TuneCheck.h"
+#include "WhenChecked.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -118,10 +119,7 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     m_stopTune = addTune(2, QStringLiteral("抽取完毕时:"), QStringLiteral("txtStop"), &SettingsWindow::chooseStopTune);
     // Every way of choosing counts (a click, the arrow keys, an assistive "toggle"), so the tune
     // files are checked on the change itself. Loading the stored choice blocks these signals.
-    connect(m_musicOn, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            musicOnChosen();
-    });
+    whenChecked(m_musicOn, this, [this] { musicOnChosen(); });
     connect(m_musicOff, &QRadioButton::toggled, this, [this](bool off) {
         if (!off)
             return;

@@ -292,11 +292,11 @@ private slots:
         QCOMPARE(q.plusCaption, QStringLiteral("+2.5"));
         QVERIFY(q.questionShown);
         QCOMPARE(f.historyLines(), QStringList{head + QStringLiteral("  从 题库.doc 中抽到题目: 1")});
-        s.addScore();
-        s.addScore();
-        s.subtractScore();
+        s.questions().addScore();
+        s.questions().addScore();
+        s.questions().subtractScore();
         QCOMPARE(s.totalScore(), QStringLiteral("2.5"));
-        s.toggleAnswer();
+        s.questions().toggleAnswer();
         QVERIFY(s.questionPanel().answerShown);
         s.start();
         QVERIFY(!s.questionPanel().answerShown);
@@ -333,7 +333,7 @@ private slots:
         s.confirm();
         QCOMPARE(s.questionPanel().plusCaption, plusCaption);
         for (int i = 0; i < additions; ++i)
-            s.addScore();
+            s.questions().addScore();
         QCOMPARE(s.totalScore(), total);
     }
 
