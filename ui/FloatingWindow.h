@@ -4,6 +4,7 @@
 #include <QWidget>
 
 struct AppContext;
+class CachedTextLabel;
 class DrawSession;
 class QLabel;
 
@@ -52,7 +53,7 @@ private:
 
     AppContext &m_context;
     DrawSession &m_session;
-    QLabel *m_text = nullptr;
+    CachedTextLabel *m_text = nullptr;
     QLabel *m_close = nullptr;
     int m_opacity = DesignOpacity;
     bool m_dragging = false;
