@@ -11,13 +11,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -115,6 +118,9 @@ const QList<Picture> &pictures()
          [](VelmoraApplication &program) {
              trigger(program, "mnuAdvancedMode");
              QWidget *main = program.window(QStringLiteral("Form1"));
+             // Without a window manager (Xvfb) nothing maximises the window; it takes the screen itself.
+             if (main && main->screen())
+                 main->setGeometry(main->screen()->availableGeometry());
              if (auto *batch = main ? main->findChild<BatchFrame *>(QStringLiteral("Frame1")) : nullptr)
                  batch->setFunction(BatchFrame::Function::WinningList);
              return shown(program, "Form1");
@@ -172,19 +178,47 @@ const QList<Picture> &pictures()
     return list;
 }
 
-int savePictures(VelmoraApplication &program, const QString &folder)
+// One picture a turn: each window is shown, and pictured once a window system (an X server
+// under Xvfb) has had a moment to give it its size; then the next. Ends the program with 0
+// when every picture was written.
+class PictureRun : public QObject
 {
-    int missing = 0;
-    for (const Picture &picture : pictures()) {
-        QWidget *window = picture.show(program);
-        const QString path = QDir(folder).filePath(QString::fromLatin1(picture.fileName));
-        if (!window || !window->grab().save(path, "PNG")) {
-            std::fprintf(stderr, "velmora: no picture %s\n", qPrintable(path));
-            ++missing;
+public:
+    PictureRun(VelmoraApplication &program, QString folder)
+        : QObject(&program)
+        , m_program(program)
+        , m_folder(std::move(folder))
+    { }
+
+    void showNext()
+    {
+        if (m_next >= pictures().size()) {
+            QCoreApplication::exit(m_missing == 0 ? 0 : 1);
+            return;
         }
+        m_window = pictures().at(m_next).show(m_program);
+        constexpr int settleMilliseconds = 150;
+        QTimer::singleShot(settleMilliseconds, this, [this] { saveShown(); });
     }
-    return missing == 0 ? 0 : 1;
-}
+
+private:
+    void saveShown()
+    {
+        const QString path = QDir(m_folder).filePath(QString::fromLatin1(pictures().at(m_next).fileName));
+        if (!m_window || !m_window->grab().save(path, "PNG")) {
+            std::fprintf(stderr, "velmora: no picture %s\n", qPrintable(path));
+            ++m_missing;
+        }
+        ++m_next;
+        showNext();
+    }
+
+    VelmoraApplication &m_program;
+    QString m_folder;
+    QPointer<QWidget> m_window;
+    qsizetype m_next = 0;
+    int m_missing = 0;
+};
 
 } // namespace
 
@@ -222,13 +256,12 @@ std::optional<int> runManualPictures(const QStringList &arguments)
     options.platform.fileAssociation = std::make_unique<NoFileAssociation>();
     options.platform.speaker = std::make_unique<NoSpeaker>();
     VelmoraApplication program(std::move(options));
-    int status = 1;
-    QObject::connect(&program, &VelmoraApplication::startupFinished, &program, [&program, &status, folder] {
+    auto *run = new PictureRun(program, folder);
+    QObject::connect(&program, &VelmoraApplication::startupFinished, run, [&program, run] {
         // The notice window start-up may show is no picture of the manual's.
         if (QWidget *notice = program.window(QStringLiteral("Form2")))
             notice->hide();
-        status = savePictures(program, folder);
-        QCoreApplication::exit(status);
+        run->showNext();
     });
     // A start-up that never finishes must not hold the build forever.
     QTimer::singleShot(std::chrono::minutes(2), &program, [] {
@@ -236,6 +269,5 @@ std::optional<int> runManualPictures(const QStringList &arguments)
         QCoreApplication::exit(1);
     });
     program.start();
-    QApplication::exec();
-    return status;
+    return QApplication::exec();
 }

@@ -200,10 +200,9 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
 
     // Blue on the red stage reads at 1.5:1; the stage's own cream stands above 4.5:1 on every
     // part of it.
-    auto blueText = [](QWidget *label) {
+    auto blueText = [](QLabel *label) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, stageTextColour());
-        palette.setColor(QPalette::Window, QColor(90, 0, 6, 170));
         label->setPalette(palette);
     };
 
@@ -222,7 +221,6 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
     for (QRadioButton *option : {m_rollingMode, m_eggMode}) {
         option->setAutoFillBackground(true);
         option->setFocusPolicy(Qt::NoFocus);
-        blueText(option);
     }
     // Checking an option, by a click or an assistive toggle, chooses its mode.
     connect(m_rollingMode, &QRadioButton::toggled, this, [this](bool on) {
