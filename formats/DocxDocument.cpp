@@ -32,10 +32,11 @@ ErrorCode codeOf(OfficeZip::Error error)
     return ErrorCode::Corrupt;
 }
 
-// Elements whose content is no text of the main story, or not shown.
+// Elements whose content is no text of the main story, or not shown. Paragraph properties hold
+// tab stops, whose elements are named as a tab character is.
 bool isSkipped(const OfficeXml::Walker &xml)
 {
-    return xml.isStart(u"txbxContent") || xml.isStart(u"Fallback") || xml.isStart(u"instrText")
+    return xml.isStart(u"pPr") || xml.isStart(u"txbxContent") || xml.isStart(u"Fallback") || xml.isStart(u"instrText")
         || xml.isStart(u"delText") || xml.isStart(u"del") || xml.isStart(u"moveFrom")
         || xml.isStart(u"footnoteReference") || xml.isStart(u"endnoteReference") || xml.isStart(u"commentReference");
 }

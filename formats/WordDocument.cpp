@@ -19,6 +19,7 @@ constexpr quint16 kSprmPFTtp = 0x2417;
 constexpr quint16 kSprmPFInnerTableCell = 0x244B;
 constexpr quint16 kSprmPFInnerTtp = 0x244C;
 constexpr quint16 kSprmPItap = 0x6649;
+constexpr quint16 kSprmPHugePapx = 0x6646;
 constexpr quint16 kSprmPChgTabs = 0xC615;
 constexpr quint16 kSprmTDefTable10 = 0xD606;
 constexpr quint16 kSprmTDefTable = 0xD608;
@@ -66,8 +67,10 @@ struct ParagraphProps
 };
 
 // Applies the paragraph sprms of a grpprl that matter for tables; stops quietly at a sprm that
-// does not fit.
-void applySprms(const char *p, qsizetype length, ParagraphProps *props)
+// does not fit. A paragraph whose properties outgrow its page (LibreOffice writes them for every
+// row end, whose table properties come along) keeps them in the Data stream, which `data` holds;
+// the grpprl there is applied in place of the pointer (a pointer found there is not followed).
+void applySprms(const char *p, qsizetype length, ParagraphProps *props, QByteArrayView data = {})
 {
     qsizetype i = 0;
     while (i + 2 <= length) {
@@ -139,6 +142,13 @@ void applySprms(const char *p, qsizetype length, ParagraphProps *props)
         case kSprmPItap:
             props->depth = std::clamp(qint32(u32(operand)), 0, 64);
             break;
+        case kSprmPHugePapx:
+            if (const qsizetype at = u32(operand); !data.isEmpty() && at + 2 <= data.size()) {
+                const qint16 cb = qint16(u16(data.data() + at));
+                if (cb > 0 && at + 2 + cb <= data.size())
+                    applySprms(data.data() + at + 2, cb, props);
+            }
+            break;
         default:
             break;
         }
@@ -158,9 +168,10 @@ struct Piece
 class BinaryReader
 {
 public:
-    BinaryReader(const QByteArray &word, const QByteArray &table)
+    BinaryReader(const QByteArray &word, const QByteArray &table, const QByteArray &data)
         : m_word(word)
         , m_table(table)
+        , m_data(data)
     { }
 
     std::optional<Error> read(std::optional<Table> *result);
@@ -174,6 +185,7 @@ private:
 
     const QByteArray &m_word;
     const QByteArray &m_table;
+    const QByteArray &m_data; // the Data stream; empty when the document has none
     QList<Piece> m_pieces;
     QList<QByteArrayView> m_modifiers; // the grpprls a complex Prm points to
     QList<quint32> m_papxFcs; // n + 1 boundaries
@@ -310,7 +322,7 @@ ParagraphProps BinaryReader::propsAt(quint32 fc, const Piece &piece) const
                     }
                     length = std::min<qsizetype>(length, 511 - at);
                     if (length > 2) // a style index, then the sprms
-                        applySprms(page + at + 2, length - 2, &props);
+                        applySprms(page + at + 2, length - 2, &props, m_data);
                     break;
                 }
             }
@@ -320,7 +332,7 @@ ParagraphProps BinaryReader::propsAt(quint32 fc, const Piece &piece) const
     if (piece.prm & 1) {
         const qsizetype index = piece.prm >> 1;
         if (index < m_modifiers.size())
-            applySprms(m_modifiers.at(index).data(), m_modifiers.at(index).size(), &props);
+            applySprms(m_modifiers.at(index).data(), m_modifiers.at(index).size(), &props, m_data);
     } else {
         const int isprm = (piece.prm >> 1) & 0x7F;
         const int value = piece.prm >> 8;
@@ -475,7 +487,9 @@ ReadResult readBinary(const QByteArray &bytes)
         result.error = errorFor(ErrorCode::Corrupt);
         return result;
     }
-    BinaryReader reader(*word, *table);
+    // Only paragraphs with very many properties need it, so most documents have none.
+    const QByteArray data = compound.stream(u"Data").value_or(QByteArray());
+    BinaryReader reader(*word, *table, data);
     result.error = reader.read(&result.table);
     return result;
 }

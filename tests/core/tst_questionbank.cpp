@@ -24,6 +24,13 @@ const QStringList kBankRecords{
     QStringLiteral("3~What is 6 x 7?~0~~42~"),
     QStringLiteral("4~最后一题~5~20~对~无"),
 };
+// The bank of make_banks.sh: questions 3 and 4 share one merged time-limit cell.
+const QStringList kMadeElsewhereRecords{
+    QStringLiteral("1~中国的首都是哪里?~10~60~北京~常识题"),
+    QStringLiteral("2~下列哪个数是质数?\rA. 4 B. 7~2.5~30秒~B~7只能被1和它本身整除"),
+    QStringLiteral("3~What is 6 x 7?~0~20~42~"),
+    QStringLiteral("4~最后一题~5~~对~无"),
+};
 } // namespace
 
 class TestQuestionBank : public QObject
@@ -52,6 +59,10 @@ void TestQuestionBank::readsDocuments_data()
     QTest::addRow("RTF under a .doc name") << fixture("bank-rtf.doc") << kBankRecords;
     QTest::addRow("other header texts") << fixture("bank-otherheaders.doc")
                                         << QStringList{QStringLiteral("A1~问题一~3~15~答案一~说明一")};
+    // Rows that differ in widths, heights, borders or header repetition are one table all the same.
+    for (const char *name : {"bank-html.doc", "bank-html.docx", "bank-odt.doc", "bank-odt.docx", "bank-pydocx.doc",
+                             "bank-pydocx.docx", "bank-rtfrows.doc", "bank-rtfrows.docx"})
+        QTest::addRow("%s", name) << fixture(name) << kMadeElsewhereRecords;
     QTest::addRow("8-bit text") << fixture("bank-compressed.doc")
                                 << QStringList{QStringLiteral("Q1~Name a prime.\rAny will do.~5~30~7~"),
                                                QStringLiteral("Q2~Café or tea?~1~10~Tea~Either")};

@@ -1,5 +1,7 @@
 #include "WordDocument.h"
 
+#include "DocxDocument.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -47,6 +49,8 @@ private slots:
     void rtfText_data();
     void rtfText();
     void writtenTableReadsBack();
+    void docxRows_data();
+    void docxRows();
 };
 
 void TestWordDocument::readsFirstTable_data()
@@ -161,6 +165,11 @@ void TestWordDocument::rtfText_data()
                       "\\pard\\intbl\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}"
                       "\\pard\\intbl\\itap1 \\cell\\pard\\intbl\\itap1 z\\cell\\row}")
         << QStringList{QStringLiteral("outer¶in1¶in2¶ | z")};
+    QTest::addRow("rows of other widths, a repeated header and merged cells are one table")
+        << QByteArray("{\\rtf1\\trowd\\trhdr\\trrh400\\cellx900\\cellx1800\\pard\\intbl h1\\cell h2\\cell\\row"
+                      "\\trowd\\trleft-100\\clvmgf\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\trqc\\clvmrg\\clbrdrt\\brdrs\\cellx1000\\cellx2500\\pard\\intbl \\cell c\\cell\\row}")
+        << QStringList{QStringLiteral("h1 | h2"), QStringLiteral("a | b"), QStringLiteral(" | c")};
     QTest::addRow("table ends at the first paragraph after it")
         << QByteArray("{\\rtf1\\pard before\\par\\trowd\\cellx1\\pard\\intbl r1\\cell\\row\\pard\\par"
                       "\\trowd\\cellx1\\pard\\intbl r2\\cell\\row}")
@@ -186,6 +195,45 @@ void TestWordDocument::writtenTableReadsBack()
     QVERIFY(result.table);
     QCOMPARE(flatten(*result.table),
              (QStringList{QStringLiteral("题号 | a{b}\\c~"), QStringLiteral("第一段¶第二段 | ")}));
+}
+
+void TestWordDocument::docxRows_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("rows");
+    // LibreOffice writes a cleared tab stop into every paragraph it saves from RTF.
+    QTest::addRow("tab stops are no tabs")
+        << QByteArray("<w:tr><w:tc><w:p><w:pPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/></w:tabs></w:pPr>"
+                      "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:tc></w:tr>")
+        << QStringList{QStringLiteral("a\tb")};
+    // Rows of other widths span other columns of the table's grid; each cell is still one cell.
+    QTest::addRow("cells spanning grid columns, merged rows, a nested table")
+        << QByteArray(
+               "<w:tblGrid><w:gridCol/><w:gridCol/><w:gridCol/></w:tblGrid>"
+               "<w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr>"
+               "<w:p><w:r><w:t>h1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>h2</w:t></w:r></w:p></w:tc></w:tr>"
+               "<w:tr><w:tc><w:tcPr><w:vMerge w:val=\"restart\"/></w:tcPr><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc>"
+               "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p><w:r><w:t>b</w:t></w:r></w:p>"
+               "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>in</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr>"
+               "<w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"
+               "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr>")
+        << QStringList{QStringLiteral("h1 | h2"), QStringLiteral("a | b¶in¶"), QStringLiteral(" | c")};
+}
+
+void TestWordDocument::docxRows()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, rows);
+    const QByteArray document =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        "<w:p><w:r><w:t>before</w:t></w:r></w:p><w:tbl>"
+        + body
+        + "</w:tbl><w:p/><w:tbl><w:tr><w:tc><w:p><w:r><w:t>second</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+          "</w:body></w:document>";
+    const WordDocument::ReadResult result = DocxDocument::readDocumentPart(document);
+    QVERIFY(!result.error);
+    QVERIFY(result.table);
+    QCOMPARE(flatten(*result.table), rows);
 }
 
 QTEST_GUILESS_MAIN(TestWordDocument)
