@@ -90,8 +90,7 @@ ProjectIo::ProjectIo(AppContext &context, DrawSession &session, MainWindow &main
         window.activateWindow();
     });
     // The start-up sequence hands over the whole command-line text as the project's path.
-    connect(&application, &VelmoraApplication::commandLineProjectRequested, this,
-            [this](const QString &path) { loadAll(path); });
+    connect(&application, &VelmoraApplication::commandLineProjectRequested, this, &ProjectIo::openFromCommandLine);
 
     mainWindow.setAcceptDrops(true);
     mainWindow.installEventFilter(this);
@@ -424,6 +423,19 @@ void ProjectIo::loadGcFile(const QString &path)
         applyMain(file.main, file.failures, false);
     else
         applyOlder(file.older);
+}
+
+void ProjectIo::openFromCommandLine(const QString &path)
+{
+    // The desktop opens every .vmprj this way, those of the older comma layout too; read by their
+    // keys they would come up empty behind a warning for each missing switch. That layout holds
+    // the main window's part only, as a drop reads it.
+    const ProjectFile::AnyLayout file = ProjectFile::loadAnyLayout(path);
+    if (file.readable && !file.current) {
+        applyOlder(file.older);
+        return;
+    }
+    loadAll(path);
 }
 
 void ProjectIo::loadProject(const QString &text)

@@ -80,6 +80,9 @@ public:
     bool saveAll(const QString &path);
     bool loadAll(const QString &path);
 
+    // The project named on the command line (a double-click on the desktop), in either layout.
+    void openFromCommandLine(const QString &path);
+
     // Drops: the main window checks the file kind first; the rolling display takes any file.
     void fileDroppedOnWindow(const QString &path);
     void fileDroppedOnDisplay(const QString &path);

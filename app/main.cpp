@@ -1,5 +1,6 @@
 #include "FontWarmup.h"
 #include "ManualPictures.h"
+#include "ProgramEnd.h"
 #include "VelmoraApplication.h"
 #include "VerifyCommand.h"
 
@@ -25,8 +26,12 @@ int main(int argc, char *argv[])
     LaunchOptions options = parseCommandLine(QApplication::arguments());
     const bool quitAfterFirstFrame = options.quitAfterFirstFrame;
     options.beforeFirstFont = [&fonts] { fonts.wait(); };
+    // The run decides its own ending: a window closed on the way (a dialog while the main window
+    // is hidden) must not end it, and its own endings must not ask the windows again.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ProgramEnd ending;
     VelmoraApplication program(std::move(options));
-    QObject::connect(&program, &VelmoraApplication::quitRequested, &application, &QApplication::quit);
+    QObject::connect(&program, &VelmoraApplication::quitRequested, &ending, &ProgramEnd::endNow, Qt::QueuedConnection);
     if (quitAfterFirstFrame) {
         // Start-up timed from outside ends here: the process goes at once, as a bare window's
         // does in the benchmarks, so tearing the windows down is no part of the figure. Settings

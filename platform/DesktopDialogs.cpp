@@ -2,6 +2,7 @@
 
 #include "BgrColor.h"
 #include "ProgramModule.h"
+#include "SaveName.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -16,7 +17,14 @@ QString DesktopDialogs::openFile(QWidget *parent, const QString &caption, const 
 
 QString DesktopDialogs::saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    // The dialog itself adds the kind's ending to a name typed without one, so that its question
+    // about replacing a file asks about the file that will be written.
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(SaveName::suffixOf(filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return SaveName::completed(dialog.selectedFiles().value(0), filter);
 }
 
 std::optional<quint32> DesktopDialogs::chooseColor(QWidget *parent, quint32 initial)

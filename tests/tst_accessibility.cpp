@@ -290,6 +290,10 @@ void TestAccessibility::worksheetChooserSaysWhatItIs()
     QVERIFY(!sheets->currentText().isEmpty());
     QCOMPARE(heard(sheets, QAccessible::Name), QStringLiteral("工作表"));
     QCOMPARE(heard(sheets, QAccessible::Value), sheets->currentText());
+    // A screen reader on Linux gets no text value from a drop-down; the chosen item is its text.
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(sheets)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), sheets->currentText());
 }
 
 void TestAccessibility::historyDropDownOffersItsPrompt()

@@ -10,6 +10,7 @@
 #include "TextCodec.h"
 #include "TipWindows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,11 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("登录"));
         QCOMPARE(p.get<QLabel>("Form3", "lblUserName")->text(), kUser);
         QCOMPARE(p.get<QLabel>("Form3", "lblSignIns")->text(), QStringLiteral("1"));
+        // A screen reader hears the caption and the value, as in the import windows.
+        for (const char *value : {"lblUserName", "lblSignIns", "lblLastLogin"}) {
+            QLabel *label = p.get<QLabel>("Form3", value);
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description), label->text());
+        }
         QCOMPARE(user->windowTitle(), QStringLiteral("用户名:") + kUser);
         QCOMPARE(accountEntry->text(), QStringLiteral("帐号:") + kUser);
         QVERIFY(p.app->boxes.warnings.isEmpty());

@@ -667,6 +667,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\r\n")); // the batch function is on: its empty text
         QVERIFY(s.app.boxes.warnings.isEmpty());
+        // The dialog starts among the records, and the operator is told where the file went.
+        QCOMPARE(s.app.dialogs->foldersSeen, QStringList{dir.filePath(QStringLiteral("历史记录"))});
+        QCOMPARE(s.app.boxes.informations,
+                 QStringList{QStringLiteral("抽取结果已保存到:") + QDir::toNativeSeparators(dir.filePath(written))});
     }
 
     void completedNameIsNotReplacedUnasked()

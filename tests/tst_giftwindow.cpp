@@ -11,6 +11,7 @@
 #include "TestServices.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -182,6 +183,7 @@ private slots:
         QTest::keyClick(&h.gift, Qt::Key_Space);
         QVERIFY(h.draw.isRolling());
         QTRY_COMPARE(name->text(), QStringLiteral("电视机"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name), QStringLiteral("电视机"));
         // The running roll takes the photo from the worker when it is not at hand yet.
         QTRY_VERIFY(!picture->pixmap().isNull());
         QCOMPARE(picture->pixmap().size(), picture->size());

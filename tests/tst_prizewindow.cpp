@@ -225,6 +225,9 @@ private slots:
         QTest::keyClick(list, Qt::Key_Space);
         QVERIFY(h.draw->isRolling());
         QTRY_COMPARE(h.child<QLabel>("Label1")->text(), QStringLiteral("冰箱"));
+        // The drawn prize is what a screen reader reads, not a fixed caption.
+        QCOMPARE(QAccessible::queryAccessibleInterface(h.child<QLabel>("Label1"))->text(QAccessible::Name),
+                 QStringLiteral("冰箱"));
         // Typing in the field does not put a blank into it: the window has the space bar.
         QTest::keyClick(field->lineEdit(), Qt::Key_Space);
         QVERIFY(!h.draw->isRolling());

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -175,6 +176,26 @@ private slots:
         QCOMPARE(s.frame->awardTable().rows().at(1).name, QStringLiteral("二等奖"));
         QCOMPARE(s.frame->awardTable().rows().at(1).count, QStringLiteral("05"));
         QCOMPARE(s.control<QLineEdit>("Text1")->text(), QStringLiteral("年会"));
+    }
+
+    void savedUnderTheSuggestedNameIsFoundAgain()
+    {
+        // The dialog hands back the suggested name as typed, without the ending the open
+        // dialog's filter looks for.
+        Session s;
+        QVERIFY(s.ready());
+        s.session->receiveNames({"甲", "乙"}, QStringLiteral("一班.txt"));
+        s.control<QLineEdit>("Text1")->setText(QStringLiteral("年会"));
+        s.app.dialogs->saveAnswers << s.path(QStringLiteral("年会"));
+        s.click("Command2");
+        const QString written = s.path(QStringLiteral("年会.vmprj"));
+        QVERIFY(QFileInfo::exists(written));
+        QVERIFY(!QFileInfo::exists(s.path(QStringLiteral("年会"))));
+        QCOMPARE(s.app.boxes.informations,
+                 QStringList{QStringLiteral("生成工程文件成功(") + written + QStringLiteral(")!")});
+        s.click("Command3");
+        // Both dialogs start in one folder: the save dialog with the suggested name in it.
+        QCOMPARE(s.app.dialogs->foldersSeen, (QStringList{s.path(QStringLiteral("年会")), s.app.dataDir()}));
     }
 
     void saveDialogFlow()
@@ -479,6 +500,21 @@ private slots:
         QCOMPARE(s.candidates(), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(s.control<QLineEdit>("Text1")->text(), QStringLiteral("年会"));
         QCOMPARE(s.app.boxes.informations, QStringList());
+    }
+
+    void olderProjectOnTheCommandLine()
+    {
+        // A double-click on an older project: read at its commas, as a drop reads it, not by keys
+        // it does not have.
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("旧 工程.vmprj"));
+        QVERIFY(writeText(path, olderText()));
+        Session s(path);
+        QVERIFY(s.ready());
+        QTRY_COMPARE(s.candidates(), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(s.shields(), QStringList{QStringLiteral("丁")});
+        QCOMPARE(s.control<QLineEdit>("Text1")->text(), QStringLiteral("旧工程"));
+        QCOMPARE(s.app.boxes.warnings, QStringList());
     }
 };
 

@@ -12,6 +12,8 @@ packages=(
     clang-format-14
     # Qt's text-to-speech headers include Qt Qml's integration header.
     qt6-declarative-dev
+    # The end-to-end tests drive the real program on a virtual display through the accessibility bus.
+    python3-pyatspi xdotool dbus-x11 at-spi2-core openbox
 )
 
 missing=()

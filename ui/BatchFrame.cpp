@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "BatchRun.h"
 #include "Clock.h"
+#include "DataPaths.h"
 #include "DeferredIcon.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
@@ -592,8 +593,10 @@ void BatchFrame::openSaveMenu()
 void BatchFrame::saveResult(bool asDoc)
 {
     const ResultExport::Ending ending = asDoc ? ResultExport::Ending::Doc : ResultExport::Ending::Txt;
-    const QString chosen = m_context.platform.dialogs->saveFile(window(), QStringLiteral("请选择要保存的文件的位置"),
-                                                                QString(), ResultExport::fileFilter(ending));
+    // Results start where the program keeps its records, not wherever the last dialog was left.
+    const QString chosen =
+        m_context.platform.dialogs->saveFile(window(), QStringLiteral("请选择要保存的文件的位置"),
+                                             m_context.paths.historyFolder(), ResultExport::fileFilter(ending));
     if (chosen.isEmpty())
         return;
     const QString path = ResultExport::fileNameFor(chosen, ending);
@@ -604,8 +607,11 @@ void BatchFrame::saveResult(bool asDoc)
                                         + QStringLiteral(" 已存在,要替换它吗?")))
         return;
     QString error;
-    if (!ResultExport::save(path, exportText(), &error))
+    if (!ResultExport::save(path, exportText(), &error)) {
         m_context.messages.warning(ResultExport::saveFailedText(path, error));
+        return;
+    }
+    m_context.messages.information(QStringLiteral("抽取结果已保存到:") + QDir::toNativeSeparators(path));
 }
 
 void BatchFrame::printResult()

@@ -9,6 +9,7 @@
 #include "NameFile.h"
 #include "Platform.h"
 #include "QuestionBank.h"
+#include "SaveName.h"
 #include "TextCodec.h"
 #include "XlsWorkbook.h"
 
@@ -196,8 +197,10 @@ void FairnessWindow::exportCsv()
         m_context.messages.warning(QStringLiteral("所选时间内没有抽取记录,没有可导出的内容"));
         return;
     }
-    const QString path = m_context.platform.dialogs->saveFile(
-        this, QStringLiteral("导出CSV"), m_context.paths.dataDir(), QStringLiteral("CSV文件 (*.csv)"));
+    const QString filter = QStringLiteral("CSV文件 (*.csv)");
+    const QString path = SaveName::completed(
+        m_context.platform.dialogs->saveFile(this, QStringLiteral("导出CSV"), m_context.paths.dataDir(), filter),
+        filter);
     if (path.isEmpty())
         return;
     QString error;

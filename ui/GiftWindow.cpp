@@ -250,7 +250,9 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
 
     m_name = new CachedTextLabel(QString(), this);
     m_name->setObjectName(QStringLiteral("Label1"));
-    m_name->setAccessibleName(QStringLiteral("奖品名称"));
+    // No fixed name: the drawn prize is the text a screen reader reads; the role goes in the
+    // description.
+    m_name->setAccessibleDescription(QStringLiteral("奖品名称"));
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setBackdrop(stageColours());
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-class NamedComboBoxAccessible : public QAccessibleWidget
+// The chosen item is also the drop-down's text: the AT-SPI bridge carries no text value for a
+// drop-down, and a screen reader reads a control's text as what it shows.
+class NamedComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit NamedComboBoxAccessible(QComboBox *box)
@@ -80,6 +82,39 @@ public:
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // --- the chosen item as read-only text ---
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString value = text(QAccessible::Value);
+        if (startOffset < 0 || endOffset < startOffset || startOffset > value.size())
+            return QString();
+        return value.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
 
 private:
     QComboBox *comboBox() const { return static_cast<QComboBox *>(widget()); }

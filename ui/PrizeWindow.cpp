@@ -197,7 +197,9 @@ void PrizeWindow::buildControls()
     m_notFound->hide();
     m_name = new QLabel(central);
     m_name->setObjectName(QStringLiteral("Label1"));
-    m_name->setAccessibleName(QStringLiteral("奖品名称"));
+    // No fixed name: the drawn prize is the text a screen reader reads; the role goes in the
+    // description.
+    m_name->setAccessibleDescription(QStringLiteral("奖品名称"));
     m_name->setAlignment(Qt::AlignCenter);
     QFont nameFont = m_name->font();
     nameFont.setPointSize(20);

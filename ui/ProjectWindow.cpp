@@ -1,11 +1,14 @@
 #include "ProjectWindow.h"
 
 #include "AppContext.h"
+#include "DataPaths.h"
 #include "Dialogs.h"
 #include "MessageMeans.h"
 #include "Platform.h"
 #include "ProjectFile.h"
+#include "SaveName.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +24,12 @@ QString dialogFilter()
     const qsizetype bar = filter.indexOf(u'|');
     return bar < 0 ? filter : filter.left(bar);
 }
+// Where projects are saved and looked for: the program's data folder, beside its working folders.
+QString projectFolder(const AppContext &context)
+{
+    return context.paths.dataDir();
+}
+
 } // namespace
 
 ProjectWindow::ProjectWindow(AppContext &context, Actions actions, QWidget *parent)
@@ -136,8 +145,13 @@ void ProjectWindow::saveProject()
         m_context.messages.warning(QStringLiteral("工程名称不得为空"));
         return;
     }
+    // Projects are saved and looked for in one folder, and with their ending: a file without it is
+    // not listed by the open dialog's filter.
+    const QString suggested = QDir(projectFolder(m_context)).filePath(name);
     const QString path =
-        m_context.platform.dialogs->saveFile(this, QStringLiteral("请选择工程文件的路径和名称"), name, dialogFilter());
+        SaveName::completed(m_context.platform.dialogs->saveFile(this, QStringLiteral("请选择工程文件的路径和名称"),
+                                                                 suggested, dialogFilter()),
+                            dialogFilter());
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && !m_context.messages.question(QStringLiteral("工程文件已存在,是否覆盖原文件?")))
@@ -149,7 +163,8 @@ void ProjectWindow::saveProject()
 
 void ProjectWindow::openProject()
 {
-    const QString path = m_context.platform.dialogs->openFile(this, QString(), QString(), dialogFilter());
+    const QString path =
+        m_context.platform.dialogs->openFile(this, QString(), projectFolder(m_context), dialogFilter());
     if (path.isEmpty())
         return;
     if (m_actions.load && m_actions.load(path))
@@ -158,7 +173,8 @@ void ProjectWindow::openProject()
 
 void ProjectWindow::openOlderProject()
 {
-    const QString path = m_context.platform.dialogs->openFile(this, QString(), QString(), dialogFilter());
+    const QString path =
+        m_context.platform.dialogs->openFile(this, QString(), projectFolder(m_context), dialogFilter());
     if (path.isEmpty())
         return;
     if (m_actions.loadOlder)

@@ -4,6 +4,7 @@
 #include "MessageMeans.h"
 #include "OnlineNoticeView.h"
 #include "OnlineService.h"
+#include "ValueLabel.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -37,6 +38,12 @@ void restore(QPushButton *b, const QString &caption)
     b->setText(caption);
     b->setEnabled(true);
 }
+// The value is what a screen reader hears besides the caption, as in the import windows.
+void showValue(QLabel *label, const QString &value)
+{
+    static_cast<ValueLabel *>(label)->setValue(value);
+}
+
 } // namespace
 
 UserWindow::UserWindow(AppContext &context, OnlineService &account, CloudProjects &cloud, QWidget *parent)
@@ -48,13 +55,7 @@ UserWindow::UserWindow(AppContext &context, OnlineService &account, CloudProject
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("用户管理"));
 
-    auto value = [this](const QString &name, const QString &label) {
-        auto *l = new QLabel(this);
-        l->setObjectName(name);
-        l->setAccessibleName(label);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return l;
-    };
+    auto value = [this](const QString &name, const QString &label) { return new ValueLabel(name, label, this); };
     m_userName = value(QStringLiteral("lblUserName"), QStringLiteral("用户名:"));
     m_signIns = value(QStringLiteral("lblSignIns"), QStringLiteral("签到次数:"));
     m_lastLogin = value(QStringLiteral("lblLastLogin"), QStringLiteral("上次登录:"));
@@ -110,15 +111,15 @@ void UserWindow::showAccount()
 {
     if (m_account.loggedIn()) {
         setWindowTitle(QStringLiteral("用户名:") + m_account.userName());
-        m_userName->setText(m_account.userName());
-        m_signIns->setText(m_account.signInCount());
-        m_lastLogin->setText(m_account.lastLoginTime());
+        showValue(m_userName, m_account.userName());
+        showValue(m_signIns, m_account.signInCount());
+        showValue(m_lastLogin, m_account.lastLoginTime());
         return;
     }
     setWindowTitle(m_account.accountCaption());
-    m_userName->clear();
-    m_signIns->clear();
-    m_lastLogin->clear();
+    showValue(m_userName, QString());
+    showValue(m_signIns, QString());
+    showValue(m_lastLogin, QString());
     showProjects({});
 }
 

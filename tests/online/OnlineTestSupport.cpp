@@ -28,6 +28,11 @@ CannedServer::CannedServer(QObject *parent)
                 buffer->clear();
                 if (m_silent)
                     return;
+                if (m_dropped > 0) {
+                    --m_dropped;
+                    socket->abort();
+                    return;
+                }
                 socket->write(m_response);
                 socket->disconnectFromHost();
             });

@@ -25,6 +25,10 @@ public:
     void setReply(const QByteArray &body, int status = 200, const QByteArray &type = "application/json");
     // Accepts connections and reads requests but never answers.
     void setSilent(bool silent) { m_silent = silent; }
+    // Every reply exactly as given, status line and headers included.
+    void setRawResponse(const QByteArray &response) { m_response = response; }
+    // The next `count` requests are read and their connections closed without a reply.
+    void setDropped(int count) { m_dropped = count; }
 
     // "GET /index.php?s=... HTTP/1.1" of each request, in order.
     const QList<QByteArray> &requestLines() const { return m_requestLines; }
@@ -32,6 +36,7 @@ public:
 private:
     QByteArray m_response;
     bool m_silent = false;
+    int m_dropped = 0;
     QList<QByteArray> m_requestLines;
 };
 

@@ -17,6 +17,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <optional>
+
 using SettingsSchema::Key;
 
 namespace {
@@ -181,6 +183,48 @@ private slots:
         const auto outcome = spy.at(0).at(0).value<LoginCheck::Outcome>();
         QCOMPARE(outcome.notice, OnlineNotice::warning(QStringLiteral("登录失败:无法连接到远程服务器,请稍后再试")));
         QVERIFY(!outcome.showUserWindow);
+    }
+
+    void droppedConnectionSendsOnce()
+    {
+        // The service takes the login and closes the connection without a word; a second login
+        // would be answered. The client reports the failure and never tries again on its own.
+        CannedServer server;
+        server.setDropped(1);
+        Client client(TestService::clientConfig(server.start()));
+        QSignalSpy spy(&client.login, &LoginCheck::finished);
+        QVERIFY(client.login.checkLogin(LoginCheck::Kind::Normal, kUser, kPassword));
+        QVERIFY(spy.wait(15000));
+        QCOMPARE(spy.at(0).at(0).value<LoginCheck::Outcome>().notice,
+                 OnlineNotice::warning(QStringLiteral("登录失败:无法连接到远程服务器,请稍后再试")));
+        QCOMPARE(server.requestLines().size(), 1);
+
+        // An upload above all.
+        server.setDropped(1);
+        WebTransfer transfer;
+        std::optional<WebResult> posted;
+        transfer.postForm(TestService::clientConfig(server.serverPort()).address("createproject"), "a=1",
+                          WebRequest::kProjectTimeout, [&](const WebResult &r) { posted = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(posted.has_value(), 15000);
+        QCOMPARE(posted->status, WebResult::Status::Empty);
+        QCOMPARE(server.requestLines().size(), 2);
+        QVERIFY(server.requestLines().last().startsWith("POST "));
+    }
+
+    void chunkedReplyIsRead()
+    {
+        // Replies framed by chunks, as web servers send generated pages.
+        CannedServer server;
+        const quint16 port = server.start();
+        server.setRawResponse("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                              "4;x=y\r\n{\"st\r\nb\r\nate\":1,\"a\":\r\n3\r\n\"b\"\r\n2\r\n}\n\r\n0\r\n\r\n");
+        WebTransfer transfer;
+        std::optional<WebResult> fetched;
+        transfer.fetch(TestService::clientConfig(port).address("stat"), WebRequest::kProjectTimeout,
+                       [&](const WebResult &r) { fetched = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(fetched.has_value(), 15000);
+        QCOMPARE(fetched->status, WebResult::Status::Body);
+        QCOMPARE(fetched->body, QByteArray("{\"state\":1,\"a\":\"b\"}\n"));
     }
 
     void loginTimesOut()

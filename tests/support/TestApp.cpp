@@ -39,15 +39,17 @@ bool RecordingMessageBoxes::question(QWidget *, const QString &title, const QStr
     return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 
-QString ScriptedDialogs::openFile(QWidget *, const QString &, const QString &, const QString &filter)
+QString ScriptedDialogs::openFile(QWidget *, const QString &, const QString &dir, const QString &filter)
 {
     filtersSeen.append(filter);
+    foldersSeen.append(dir);
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::saveFile(QWidget *, const QString &, const QString &, const QString &filter)
+QString ScriptedDialogs::saveFile(QWidget *, const QString &, const QString &dir, const QString &filter)
 {
     filtersSeen.append(filter);
+    foldersSeen.append(dir);
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }
 

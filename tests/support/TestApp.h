@@ -50,6 +50,7 @@ public:
     PrintOutcome printOutcome = PrintOutcome::Printed; // what the next print reports
     QStringList printed;
     QStringList filtersSeen;
+    QStringList foldersSeen; // the start folder (or suggested path) of every file dialog
     QStringList inputAnswers; // consumed in order; empty: cancelled
     QStringList inputTitles; // title + "|" + prompt of every input box
     QList<std::optional<QFont>> fontAnswers;
