@@ -15,6 +15,7 @@
 #include "FileUtil.h"
 #include "FloatingWindow.h"
 #include "FullScreenWindow.h"
+#include "HelpWiring.h"
 #include "ImportWindow.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -33,6 +34,7 @@
 #include "TipWindows.h"
 #include "TuneCheck.h"
 #include "TunePlayer.h"
+#include "WindowKeys.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -42,6 +44,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -116,15 +119,6 @@ private:
     QStringList m_sources;
     QStringList m_details;
 };
-
-QString updaterPath(const QString &programFolder)
-{
-#ifdef Q_OS_WIN
-    return programFolder + QStringLiteral("/zaduraviraze_vevudu.exe");
-#else
-    return programFolder + QStringLiteral("/zaduraviraze_vevudu");
-#endif
-}
 
 } // namespace
 
@@ -246,7 +240,12 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     // Qt's own texts (message-box buttons, file, colour and print dialogs) in the operator's
     // language: Chinese unless the settings ask for English. The design's own texts are Chinese
     // either way.
-    if (d->settings.read(Key::Language).compare(u"English", Qt::CaseInsensitive) != 0) {
+    // The file dialog's sizes, dates and file-type names follow the default locale, not the
+    // translator: the same setting decides them, whatever the machine's own locale is.
+    const bool english = d->settings.read(Key::Language).compare(u"English", Qt::CaseInsensitive) == 0;
+    QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                : QLocale(QLocale::Chinese, QLocale::China));
+    if (!english) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(translator.get());
@@ -270,6 +269,8 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->audit = new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);
+    new HelpWiring(d->context, *d->mainWindow, d->programFolder, this);
+    new WindowKeys(d->mainWindow.get(), this);
     // Owned by this run; the other draw windows add their parts after the main window's.
     auto *projects = new ProjectIo(d->context, *d->session, d->projectOptions, *d->mainWindow, *this);
     d->projects = projects;
@@ -700,7 +701,7 @@ std::optional<StartupError> VelmoraApplication::Private::startUpdater()
 {
     if (!checkUpdates)
         return std::nullopt;
-    const QString updater = updaterPath(programFolder);
+    const QString updater = HelpWiring::updaterPath(programFolder);
     // A copy without the updater simply does not check.
     if (QFileInfo(updater).isFile())
         context.platform.processes->startDetached(updater, {MessageMeans::version(), QStringLiteral("notip")});

@@ -1,4 +1,5 @@
 #include "FontWarmup.h"
+#include "ManualPictures.h"
 #include "ProgramEnd.h"
 #include "VelmoraApplication.h"
 #include "VerifyCommand.h"
@@ -14,8 +15,13 @@ int main(int argc, char *argv[])
         return *verified;
     FontWarmup fonts;
     QApplication application(argc, argv);
+    // One look on every desktop: Fusion draws every control alike and takes the system's light
+    // or dark palette; its drawing scales cleanly at 1.5x and 2x.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    if (const std::optional<int> pictured = runManualPictures(QApplication::arguments()))
+        return *pictured;
 
     LaunchOptions options = parseCommandLine(QApplication::arguments());
     const bool quitAfterFirstFrame = options.quitAfterFirstFrame;

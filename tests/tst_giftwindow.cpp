@@ -227,6 +227,34 @@ private slots:
         QCOMPARE(h.historyLines().size(), 1);
     }
 
+    void smashIsSkippedByAKeyOrAClick_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addRow("key") << true;
+        QTest::addRow("click") << false;
+    }
+
+    void smashIsSkippedByAKeyOrAClick()
+    {
+        QFETCH(bool, byKey);
+        Harness h;
+        h.draw.setEntries({QStringLiteral("电视机")});
+        h.openFullScreen();
+        QTest::mouseClick(findByText<QRadioButton>(&h.gift, QStringLiteral("砸金蛋模式")), Qt::LeftButton);
+        QAbstractButton *egg = h.eggs().at(1);
+        const QPoint home = egg->pos();
+        QTest::mouseClick(egg, Qt::LeftButton);
+        QVERIFY(h.gift.smashing());
+        if (byKey)
+            QTest::keyClick(&h.gift, Qt::Key_Space);
+        else
+            QTest::mouseClick(&h.gift, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!h.gift.smashing());
+        QVERIFY(h.child<QLabel>("Picture1")->isVisible());
+        QCOMPARE(h.child<QLabel>("Label1")->text(), QStringLiteral("电视机"));
+        QCOMPARE(egg->pos(), home);
+    }
+
     void smashingWithOneEntry()
     {
         Harness h;
@@ -244,6 +272,11 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QAbstractButton *egg = h.eggs().at(i);
             QTest::mouseClick(egg, Qt::LeftButton);
+            // The prize is decided on the click; the smashed egg shakes a moment before it shows.
+            QCOMPARE(h.show.revealed().name, QStringLiteral("电视机"));
+            QVERIFY(h.gift.smashing());
+            QVERIFY(picture->isHidden());
+            QTRY_VERIFY_WITH_TIMEOUT(!h.gift.smashing(), 5 * GiftWindow::smashMilliseconds);
             for (QAbstractButton *other : h.eggs())
                 QVERIFY(other->isHidden());
             QVERIFY(picture->isVisible());

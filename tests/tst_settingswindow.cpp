@@ -256,12 +256,13 @@ void TestSettingsWindow::colourActsAtOnce()
     m_app->dialogs->colorAnswers = {std::nullopt, green};
     auto *button = window->findChild<QPushButton *>(QStringLiteral("WorkingColorButton"));
     QVERIFY(button);
+    auto *sample = window->findChild<QLabel *>(QStringLiteral("WorkingColor"));
     button->click(); // cancelled: nothing changes
-    QVERIFY(
-        !window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    QVERIFY(sample->palette().color(QPalette::WindowText) != QColor(0, 255, 0));
     button->click();
-    QVERIFY(
-        window->findChild<QLabel *>(QStringLiteral("WorkingColor"))->styleSheet().contains(QStringLiteral("#00ff00")));
+    QCOMPARE(sample->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    // On the display box's colour, as the draw shows it.
+    QCOMPARE(sample->palette().color(QPalette::Window), QColor(192, 192, 255));
     window->close();
     QCOMPARE(settings().read(kSystem, QStringLiteral("WorkingC")), savedRolling);
 

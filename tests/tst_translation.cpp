@@ -18,18 +18,20 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addRow("default") << QByteArray() << "确定"
-                                 << "取消";
+                                 << "取消" << QLocale::Chinese;
         QTest::addRow("Chinese") << QByteArray("[System]\r\nLanguage=Chinese\r\n") << "确定"
-                                 << "取消";
+                                 << "取消" << QLocale::Chinese;
         QTest::addRow("English") << QByteArray("[System]\r\nLanguage=English\r\n") << "OK"
-                                 << "Cancel";
+                                 << "Cancel" << QLocale::English;
     }
     void standardButtons()
     {
         QFETCH(QByteArray, settings);
         QFETCH(QString, ok);
         QFETCH(QString, cancel);
+        QFETCH(QLocale::Language, language);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (!settings.isEmpty()) {
@@ -42,6 +44,8 @@ private slots:
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(box.button(QDialogButtonBox::Ok)->text().remove(u'&'), ok);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), cancel);
+        // The file dialog's sizes, dates and type names, whatever the machine's locale (C here).
+        QCOMPARE(QLocale().language(), language);
     }
 };
 

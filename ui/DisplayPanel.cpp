@@ -9,6 +9,11 @@
 #include <QTextEdit>
 #include <QWindow>
 
+QColor DisplayPanel::boxColour()
+{
+    return QColor(192, 192, 255);
+}
+
 DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     : QFrame(parent)
     , m_session(session)
@@ -25,6 +30,7 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     displayFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
     displayFont.setPointSize(72);
     m_display->setFont(displayFont);
+    m_display->setBackdrop({boxColour()});
     m_display->adjustSize();
 
     m_position = new QLabel(this);
@@ -45,6 +51,10 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
     connect(&session, &DrawSession::rollStopped, this, &DisplayPanel::refresh);
     connect(&session, &DrawSession::timedRollFinished, this, &DisplayPanel::refresh);
     connect(&session, &DrawSession::displayColorChanged, this, &DisplayPanel::applyColor);
+    connect(&session, &DrawSession::rollStarted, m_display, [this] { m_display->setOutlineWanted(false); });
+    for (auto stopped : {&DrawSession::rollStopped, &DrawSession::timedRollFinished})
+        connect(&session, stopped, m_display, [this] { m_display->setOutlineWanted(true); });
+    connect(&session, &DrawSession::resultFixed, m_display, [this] { m_display->setOutlineWanted(true); });
     connect(&session, &DrawSession::questionChanged, this, &DisplayPanel::applyQuestion);
     applyColor(session.displayColor());
     applyQuestion();
@@ -99,7 +109,7 @@ void DisplayPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 192), rim));
-    painter.setBrush(QColor(192, 192, 255));
+    painter.setBrush(boxColour());
     const qreal half = rim / 2.0;
     const QRectF inside = QRectF(rect()).adjusted(half, half, -half, -half);
     const qreal radius = qMin(inside.width(), inside.height()) / 8;

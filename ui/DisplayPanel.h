@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CachedTextLabel.h"
+
 #include <QFrame>
 
 class DrawSession;
+class QColor;
 class QLabel;
 class QTextEdit;
 
@@ -19,6 +22,8 @@ public:
     explicit DisplayPanel(DrawSession &session, QWidget *parent = nullptr);
 
     QLabel *display() const { return m_display; }
+    // The box's fill, the colour the result stands on.
+    static QColor boxColour();
     QTextEdit *questionText() const { return m_question; }
 
 signals:
@@ -36,7 +41,7 @@ private:
     void applyQuestion();
 
     DrawSession &m_session;
-    QLabel *m_display = nullptr;
+    CachedTextLabel *m_display = nullptr;
     QLabel *m_position = nullptr;
     QTextEdit *m_question = nullptr;
 };

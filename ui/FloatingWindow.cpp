@@ -1,6 +1,7 @@
 #include "FloatingWindow.h"
 
 #include "AppContext.h"
+#include "CachedTextLabel.h"
 #include "CommitmentBadge.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
@@ -20,7 +21,7 @@ FloatingWindow::FloatingWindow(AppContext &context, DrawSession &session, QWidge
     setToolTip(QStringLiteral("双击窗体开始/停止抽取"));
     setAutoFillBackground(true);
 
-    m_text = new QLabel(this);
+    m_text = new CachedTextLabel(QString(), this);
     m_text->setObjectName(QStringLiteral("Label1"));
     m_text->setAccessibleName(QStringLiteral("抽取结果"));
     m_text->setToolTip(QStringLiteral("双击窗体开始/停止抽取"));
@@ -73,6 +74,7 @@ void FloatingWindow::setBackColor(const QColor &color)
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
     setPalette(p);
+    m_text->setBackdrop({color});
 }
 
 void FloatingWindow::setTextColor(const QColor &color)

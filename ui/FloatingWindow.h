@@ -4,6 +4,7 @@
 #include <QWidget>
 
 struct AppContext;
+class CachedTextLabel;
 class DrawSession;
 class CommitmentBadge;
 class QLabel;
@@ -57,7 +58,7 @@ private:
     AppContext &m_context;
     CommitmentBadge *m_badge = nullptr;
     DrawSession &m_session;
-    QLabel *m_text = nullptr;
+    CachedTextLabel *m_text = nullptr;
     QLabel *m_close = nullptr;
     int m_opacity = DesignOpacity;
     bool m_dragging = false;

@@ -45,6 +45,18 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const Q
     return l;
 }
 
+// The built-in background's gradient, top to bottom.
+QList<QColor> builtInBackground()
+{
+    return {QColor(224, 236, 255), QColor(150, 190, 240)};
+}
+
+CachedTextLabel *rollingLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
+                              const QColor &color)
+{
+    return static_cast<CachedTextLabel *>(label(parent, name, text, font, color, true));
+}
+
 QFont typeface(const QString &family, qreal points, bool bold = false)
 {
     QFont f(family);
@@ -88,10 +100,11 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
     m_title = label(this, QStringLiteral("lblTitle"), QStringLiteral("Velmora随机抽取器 ") + MessageMeans::version(),
                     typeface(QStringLiteral("宋体"), 14.25), blue);
     m_title->move(120 / kTwipsPerPixel, 120 / kTwipsPerPixel);
-    m_display = label(this, QStringLiteral("lblDisplay"), QStringLiteral("------"),
-                      typeface(QStringLiteral("宋体"), m_pointSize), QColor(255, 0, 0), true);
+    m_display = rollingLabel(this, QStringLiteral("lblDisplay"), QStringLiteral("------"),
+                             typeface(QStringLiteral("宋体"), m_pointSize), QColor(255, 0, 0));
     m_display->setAccessibleName(QStringLiteral("抽取结果"));
     m_display->setAlignment(Qt::AlignCenter);
+    m_display->setBackdrop(builtInBackground());
     m_hint = label(
         this, QStringLiteral("lblHint"),
         QStringLiteral("提示：空格-开始/确定  Esc-退出全屏  Ctrl键+L键-增加滚动框字号  Ctrl键+M键-减小滚动框字号"),
@@ -112,6 +125,10 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
 
     connect(&m_session, &DrawSession::displayChanged, this, &FullScreenWindow::showDisplayText);
     connect(&m_session, &DrawSession::displayColorChanged, this, &FullScreenWindow::showDisplayColor);
+    connect(&m_session, &DrawSession::rollStarted, m_display, [this] { m_display->setOutlineWanted(false); });
+    for (auto stopped : {&DrawSession::rollStopped, &DrawSession::timedRollFinished})
+        connect(&m_session, stopped, m_display, [this] { m_display->setOutlineWanted(true); });
+    connect(&m_session, &DrawSession::resultFixed, m_display, [this] { m_display->setOutlineWanted(true); });
     connect(&m_session, &DrawSession::resultFixed, this,
             [this](const DrawSession::Result &result) { resultFixed(result.display); });
     const QAbstractItemModel *candidates = &m_session.pool().candidates();
@@ -141,6 +158,7 @@ void FullScreenWindow::useUserSetting()
     const bool own = SettingValue::toInt(settings.read(Key::IfUseOwnBackground)).value_or(0) == 1;
     m_drawBox.reset();
     m_custom->hide();
+    m_display->setBackdrop(builtInBackground());
     if (own) {
         const QString name = settings.read(Key::Background);
         if (!name.isEmpty()) {
@@ -151,6 +169,8 @@ void FullScreenWindow::useUserSetting()
                 m_custom->setGeometry(rect());
                 m_custom->lower();
                 m_custom->show();
+                // Nothing is known of the picture's colours behind the text: always outlined.
+                m_display->setBackdrop({});
             }
         }
         const std::optional<int> left = storedPixels(settings, Key::BackgroundLX);
@@ -249,8 +269,9 @@ void FullScreenWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     QPalette background = palette();
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(224, 236, 255));
-    gradient.setColorAt(1, QColor(150, 190, 240));
+    const QList<QColor> stops = builtInBackground();
+    gradient.setColorAt(0, stops.first());
+    gradient.setColorAt(1, stops.last());
     background.setBrush(QPalette::Window, gradient);
     setPalette(background);
     if (m_custom->isVisible())

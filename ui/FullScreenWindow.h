@@ -8,6 +8,7 @@
 #include <optional>
 
 struct AppContext;
+class CachedTextLabel;
 class DrawSession;
 class CommitmentBadge;
 class QLabel;
@@ -75,7 +76,7 @@ private:
 
     QLabel *m_custom = nullptr;
     QLabel *m_title = nullptr;
-    QLabel *m_display = nullptr;
+    CachedTextLabel *m_display = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_count = nullptr;
     QTextEdit *m_logBox = nullptr;

@@ -1,6 +1,7 @@
 #include "GiftWindow.h"
 
 #include "AppContext.h"
+#include "CachedTextLabel.h"
 #include "MessageMeans.h"
 #include "PhotoCache.h"
 #include "Platform.h"
@@ -20,8 +21,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 // The design in pixels at 96 dpi (twips / 15).
@@ -35,6 +39,17 @@ constexpr double kTipMargin = 200 / 15.; // 200 twips above the screen's bottom
 const QStringList kSongti{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
                           QStringLiteral("Noto Sans CJK SC")};
 const QStringList kXinwei{QStringLiteral("华文新魏"), QStringLiteral("STXinwei"), QStringLiteral("Noto Sans CJK SC")};
+
+// The stage's red gradient, top, middle and bottom.
+QList<QColor> stageColours()
+{
+    return {QColor(150, 8, 16), QColor(214, 36, 36), QColor(120, 6, 12)};
+}
+
+QColor stageTextColour()
+{
+    return QColor(255, 244, 214);
+}
 
 QColor toQColor(quint32 bgr)
 {
@@ -62,6 +77,13 @@ public:
         setText(QStringLiteral("彩"));
         setAccessibleName(QStringLiteral("金蛋%1").arg(number));
         setCursor(Qt::PointingHandCursor);
+    }
+
+    // 0: whole; towards 1 the shell cracks further.
+    void setCrack(double crack)
+    {
+        m_crack = crack;
+        update();
     }
 
 protected:
@@ -115,7 +137,24 @@ protected:
         painter.setFont(font);
         painter.setPen(QColor(220, 0, 0));
         painter.drawText(QRectF(egg.left(), egg.top(), egg.width(), egg.height() * 0.66), Qt::AlignCenter, text());
+
+        if (m_crack > 0) {
+            // A jagged crack runs down from the top as the hammer falls.
+            QPolygonF crack;
+            constexpr int teeth = 8;
+            const int reached = std::max(1, int(teeth * m_crack));
+            for (int i = 0; i <= reached; ++i) {
+                const double side = (i % 2 == 0 ? -1 : 1) * egg.width() * 0.07;
+                crack << QPointF(egg.center().x() + side, egg.top() + egg.height() * 0.9 * i / teeth);
+            }
+            painter.setPen(QPen(QColor(60, 30, 0), std::max(2.0, egg.width() * 0.02)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(crack);
+        }
     }
+
+private:
+    double m_crack = 0;
 };
 
 // The space bar and the other keys belong to the window, whichever control has the focus.
@@ -160,9 +199,11 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
     setObjectName(QStringLiteral("Frmgift"));
     setWindowTitle(MessageMeans::titleText());
 
+    // Blue on the red stage reads at 1.5:1; the stage's own cream stands above 4.5:1 on every
+    // part of it.
     auto blueText = [](QLabel *label) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
+        palette.setColor(QPalette::WindowText, stageTextColour());
         label->setPalette(palette);
     };
 
@@ -202,12 +243,13 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
     m_notFound->setWordWrap(true);
     m_notFound->hide();
 
-    m_name = new QLabel(this);
+    m_name = new CachedTextLabel(QString(), this);
     m_name->setObjectName(QStringLiteral("Label1"));
     // No fixed name: the drawn prize is the text a screen reader reads; the role goes in the
     // description.
     m_name->setAccessibleDescription(QStringLiteral("奖品名称"));
     m_name->setAlignment(Qt::AlignCenter);
+    m_name->setBackdrop(stageColours());
 
     m_tip = new QLabel(this);
     m_tip->setObjectName(QStringLiteral("lblTip"));
@@ -219,13 +261,35 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
 
     for (int i = 0; i < 3; ++i) {
         auto *egg = new EggButton(i + 1, this);
-        connect(egg, &QAbstractButton::clicked, this, [this] {
+        connect(egg, &QAbstractButton::clicked, this, [this, egg] {
+            // The prize is decided on the click; only its reveal waits for the smash.
+            m_smashing = egg;
             const PrizeDraw::Error error = m_show.smashEgg();
-            if (error != PrizeDraw::Error::None)
+            if (error != PrizeDraw::Error::None) {
+                m_smashing = nullptr;
                 m_context.messages.warning(PrizeDraw::warningText(error));
+                return;
+            }
+            m_smashHome = egg->pos();
+            m_smash->start();
         });
         m_eggs[size_t(i)] = egg;
     }
+
+    m_smash = new QVariantAnimation(this);
+    m_smash->setStartValue(0.0);
+    m_smash->setEndValue(1.0);
+    m_smash->setDuration(smashMilliseconds);
+    connect(m_smash, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (!m_smashing)
+            return;
+        const double progress = value.toDouble();
+        static_cast<EggButton *>(m_smashing)->setCrack(progress);
+        // The egg shakes under the blows, less as it gives way.
+        const double swing = std::sin(progress * 6 * 3.14159265358979) * 0.06 * m_smashing->width() * (1 - progress);
+        m_smashing->move(m_smashHome + QPoint(qRound(swing), 0));
+    });
+    connect(m_smash, &QVariantAnimation::finished, this, &GiftWindow::finishSmash);
 
     connect(&m_show, &PrizeShow::modeChanged, this, &GiftWindow::modeChanged);
     connect(&m_show, &PrizeShow::eggsShownChanged, this, &GiftWindow::refresh);
@@ -309,9 +373,10 @@ void GiftWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, QColor(150, 8, 16));
-    background.setColorAt(0.55, QColor(214, 36, 36));
-    background.setColorAt(1, QColor(120, 6, 12));
+    const QList<QColor> stage = stageColours();
+    background.setColorAt(0, stage.at(0));
+    background.setColorAt(0.55, stage.at(1));
+    background.setColorAt(1, stage.at(2));
     painter.fillRect(rect(), background);
     // A thin gold frame round the stage.
     painter.setPen(QPen(QColor(250, 200, 60), std::max(2.0, 6 * m_layout.scale)));
@@ -339,6 +404,14 @@ bool GiftWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
+    if (m_smashing && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        // Any key or click skips the smash; Esc still leaves.
+        finishSmash();
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (!escape)
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (isOwnKey(key))
@@ -379,8 +452,20 @@ bool GiftWindow::handleKey(QKeyEvent *event)
     return true;
 }
 
+void GiftWindow::finishSmash()
+{
+    if (!m_smashing)
+        return;
+    QAbstractButton *egg = std::exchange(m_smashing, nullptr);
+    m_smash->stop();
+    static_cast<EggButton *>(egg)->setCrack(0);
+    egg->move(m_smashHome);
+    refresh();
+}
+
 void GiftWindow::leave()
 {
+    finishSmash();
     hide();
     emit prizeWindowRequested();
 }
@@ -408,6 +493,13 @@ void GiftWindow::refresh()
     if (!isVisible())
         return;
     const bool rolling = m_show.mode() == PrizeShow::Mode::PictureRolling;
+    if (m_smashing && !rolling) {
+        for (QAbstractButton *egg : m_eggs)
+            egg->setVisible(egg == m_smashing);
+        m_picture->hide();
+        m_name->hide();
+        return;
+    }
     const bool eggs = !rolling && m_show.eggsShown();
     for (QAbstractButton *egg : m_eggs)
         egg->setVisible(eggs);
@@ -445,6 +537,13 @@ void GiftWindow::refresh()
 void GiftWindow::placeAll()
 {
     const double scale = m_layout.scale > 0 ? m_layout.scale : 1.0;
+    // The design's sizes are for its reference screen; a projector's screen gets them in
+    // proportion, never smaller.
+    const double grow = std::max(1.0, scale);
+    m_titleLine->setFont(fontOf(kSongti, 14.25 * grow));
+    m_tip->setFont(fontOf(kXinwei, 15 * grow, true));
+    for (QRadioButton *option : {m_rollingMode, m_eggMode})
+        option->setFont(fontOf(kSongti, 12 * grow));
     m_titleLine->adjustSize();
     m_titleLine->move(qRound(16 * scale), qRound(12 * scale));
     m_rollingMode->adjustSize();

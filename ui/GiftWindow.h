@@ -12,10 +12,12 @@ struct AppContext;
 class PhotoCache;
 class PrizeDraw;
 class PrizeShow;
+class CachedTextLabel;
 class QAbstractButton;
 class QLabel;
 class QRadioButton;
 class QScreen;
+class QVariantAnimation;
 
 // Where the full-screen prize window puts its parts on a screen of any size and shape. The
 // design was drawn for 1440 x 900 pixels; other screens get it scaled by the smaller of the two
@@ -50,6 +52,9 @@ public:
     void setTitleSource(std::function<QString()> source);
 
     const GiftLayout &currentLayout() const { return m_layout; }
+    // A clicked egg shakes and cracks this long before its prize shows; a key or click skips it.
+    static constexpr int smashMilliseconds = 600;
+    bool smashing() const { return m_smashing != nullptr; }
     // The name label's text colour, 0x00BBGGRR (Ctrl+C).
     quint32 nameColor() const { return m_nameColor; }
 
@@ -75,6 +80,7 @@ private:
     void applyNameFont();
     void chooseNameColor();
     void copyTitle();
+    void finishSmash();
 
     AppContext &m_context;
     PrizeDraw &m_draw;
@@ -91,7 +97,10 @@ private:
     QRadioButton *m_eggMode = nullptr;
     QLabel *m_picture = nullptr;
     QLabel *m_notFound = nullptr;
-    QLabel *m_name = nullptr;
+    CachedTextLabel *m_name = nullptr;
     QLabel *m_tip = nullptr;
     std::array<QAbstractButton *, 3> m_eggs{};
+    QVariantAnimation *m_smash = nullptr;
+    QAbstractButton *m_smashing = nullptr; // the egg being smashed; its prize waits behind it
+    QPoint m_smashHome;
 };

@@ -2,6 +2,8 @@
 
 #include "AppContext.h"
 #include "BgrColor.h"
+#include "CachedTextLabel.h"
+#include "DisplayPanel.h"
 #include "DrawAppearance.h"
 #include "MessageMeans.h"
 #include "PasswordHash.h"
@@ -46,7 +48,15 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     auto addSample = [&](int row, const QString &caption, const QString &name, QLabel **sample,
                          void (SettingsWindow::*slot)()) {
         colourGrid->addWidget(new QLabel(caption, colours), row, 0);
-        *sample = new QLabel(QStringLiteral("Velmora"), colours);
+        // The sample as the display box shows the colour: on the box's own colour, outlined
+        // where the colour alone would not read.
+        auto *shown = new CachedTextLabel(QStringLiteral("Velmora"), colours);
+        shown->setBackdrop({DisplayPanel::boxColour()});
+        shown->setAutoFillBackground(true);
+        QFont bold = shown->font();
+        bold.setBold(true);
+        shown->setFont(bold);
+        *sample = shown;
         (*sample)->setObjectName(name);
         (*sample)->setAccessibleName(caption);
         colourGrid->addWidget(*sample, row, 1);
@@ -164,8 +174,10 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
 
 void SettingsWindow::setSampleColor(QLabel *sample, quint32 color)
 {
-    sample->setStyleSheet(
-        QStringLiteral("color: %1; background: black; font-weight: bold;").arg(BgrColor::toColor(color).name()));
+    QPalette palette = sample->palette();
+    palette.setColor(QPalette::WindowText, BgrColor::toColor(color));
+    palette.setColor(QPalette::Window, DisplayPanel::boxColour());
+    sample->setPalette(palette);
 }
 
 void SettingsWindow::loadSettings()
