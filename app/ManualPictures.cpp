@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -121,8 +120,8 @@ const QList<Picture> &pictures()
              // Without a window manager (Xvfb) nothing maximises the window; it takes the screen itself.
              if (main && main->screen())
                  main->setGeometry(main->screen()->availableGeometry());
-             if (auto *batch = main ? main->findChild<BatchFrame *>(QStringLiteral("Frame1")) : nullptr)
-                 batch->setFunction(BatchFrame::Function::WinningList);
+             if (auto *mainWindow = qobject_cast<MainWindow *>(main))
+                 mainWindow->batchFrame().setFunction(BatchFrame::Function::WinningList);
              return shown(program, "Form1");
          }},
         {"settings.png",
@@ -160,10 +159,8 @@ const QList<Picture> &pictures()
          }},
         {"prize.png",
          [](VelmoraApplication &program) {
-             if (QWidget *main = program.window(QStringLiteral("Form1"))) {
-                 if (auto *prizeKind = main->findChild<QRadioButton *>(QStringLiteral("optPrize")))
-                     prizeKind->setChecked(true);
-             }
+             if (auto *main = qobject_cast<MainWindow *>(program.window(QStringLiteral("Form1"))))
+                 emit main->prizeKindChosen();
              return shown(program, "form7");
          }},
         {"gift.png",

@@ -60,6 +60,13 @@ class SilentService:
                 pass
 
 
+def wm_ready():
+    try:
+        return ui._xdotool('get_num_desktops') not in ('', '0')
+    except ui.UIError:
+        return False
+
+
 class Run:
     def __init__(self, args, extra=(), settings=None):
         self.args = args
@@ -86,6 +93,9 @@ class Run:
             WM = subprocess.Popen(['openbox', '--sm-disable'], env=dict(os.environ, **session.env),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, start_new_session=True)
+            # A window mapped while the window manager is still taking over the display can be
+            # left unmapped: start the program once the manager has announced its desktops.
+            ui.wait_for(wm_ready, 20, what='the window manager')
         # Every start registers the project type in the user's folders: a home of its own.
         home = {'HOME': self.home, 'XDG_DATA_HOME': os.path.join(self.home, 'share'),
                 'XDG_CONFIG_HOME': os.path.join(self.home, 'config'),
