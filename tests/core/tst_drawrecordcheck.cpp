@@ -81,6 +81,10 @@ private:
     QList<std::pair<QString, Case>> m_cases;
 };
 
+// Another salt gives other picks from the first on, but the run's seed is the operating system's:
+// which pick first lands elsewhere is chance (the first may agree by luck, one in the pool's size).
+constexpr int someFailedPick = -1;
+
 void TestDrawRecordCheck::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -198,7 +202,7 @@ void TestDrawRecordCheck::initTestCase()
     add(QStringLiteral("a changed salt"),
         tampered(QStringLiteral("salt"),
                  [](QString t) { return t.replace(QStringLiteral(" 4711\r\n"), QStringLiteral(" 4712\r\n")); }),
-        false, 1);
+        false, someFailedPick);
     add(QStringLiteral("an impossible candidate count"),
         tampered(QStringLiteral("count"),
                  [](QString t) {
@@ -278,7 +282,10 @@ void TestDrawRecordCheck::program()
     QFETCH(int, failedPick);
     const DrawCheck check = DrawCheck::runFile(record, announced);
     QVERIFY2(check.matches == matches, qPrintable(check.message));
-    QCOMPARE(check.failedPick, failedPick);
+    if (failedPick == someFailedPick)
+        QVERIFY2(check.failedPick >= 1, qPrintable(check.message));
+    else
+        QCOMPARE(check.failedPick, failedPick);
 }
 
 void TestDrawRecordCheck::documentChecker()
