@@ -8,18 +8,16 @@
 #include "InputBoxes.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
-#include "MultiBoxProject.h"
 #include "MultiWindow.h"
 #include "PhotoCache.h"
 #include "Platform.h"
 #include "PrizeDraw.h"
 #include "PrizeFolder.h"
-#include "PrizeProject.h"
 #include "PrizeShow.h"
 #include "PrizeWindow.h"
 #include "ProcessLauncher.h"
 #include "ProgramCopies.h"
-#include "ProjectIo.h"
+#include "ProjectBinding.h"
 #include "WindowRegistry.h"
 
 #include <QScreen>
@@ -34,6 +32,7 @@ struct DrawWindows::Private
         , folder(ctx.paths.prizeFolder())
         , draw(folder, ctx.random, history)
         , show(draw)
+        , multiBox(ctx.random, history)
         , copies(*ctx.platform.processes, programPath, dataDir)
     { }
 
@@ -44,6 +43,7 @@ struct DrawWindows::Private
     PrizeFolder folder;
     PrizeDraw draw;
     PrizeShow show;
+    MultiBoxDraw multiBox;
     PhotoCache photos;
     DesktopInputBoxes inputs;
     ProgramCopies copies;
@@ -68,6 +68,11 @@ DrawWindows::~DrawWindows() = default;
 PrizeDraw &DrawWindows::draw()
 {
     return d->draw;
+}
+
+MultiBoxDraw &DrawWindows::multiBoxDraw()
+{
+    return d->multiBox;
 }
 
 void DrawWindows::programCopies(QWidget *parent)
@@ -96,7 +101,8 @@ MultiWindow &DrawWindows::multiWindow()
 {
     if (d->multiWindow)
         return *d->multiWindow;
-    d->multiWindow = std::make_unique<MultiWindow>(d->context, d->tunes.rollingTune(), d->tunes.finishTune());
+    d->multiWindow =
+        std::make_unique<MultiWindow>(d->context, d->multiBox, d->tunes.rollingTune(), d->tunes.finishTune());
     MultiWindow *window = d->multiWindow.get();
     window->setTitleSource(&d->mainWindow);
     connect(window, &MultiWindow::mainKindRequested, this, [this](MultiWindow::MainKind kind) {
@@ -162,38 +168,11 @@ GiftWindow &DrawWindows::giftWindow()
     return *d->giftWindow;
 }
 
-void DrawWindows::attachProjectParts(ProjectIo &projects)
+void DrawWindows::attachProjectParts(ProjectBinding &binding)
 {
-    const auto warnAll = [this](const Project::Failures &failures) {
-        for (const Project::KeyFailure &failure : failures)
-            d->context.messages.warning(failure.warning());
-    };
-    projects.addPart(
-        {QStringLiteral("prize"),
-         [this](const QString &path) {
-             const PrizeProjectPart now = AwardCreatePRJ(d->draw);
-             return ProjectFile::save(path, Project::PrizePart{now.ashowing, now.ahouxuan, now.afile, now.aspeed});
-         },
-         [this, warnAll](const ProjectFile::Loaded &loaded) {
-             warnAll(loaded.prizeFailures);
-             const Project::PrizePart &part = loaded.data.prize;
-             AwardLoadPRJ(d->draw, PrizeProjectPart{part.ashowing, part.ahouxuan, part.afile, part.aspeed});
-         }});
-    projects.addPart(
-        {QStringLiteral("multi"),
-         [this](const QString &path) {
-             const MultiBoxState now = multiWindow().MCreatePRJ();
-             return ProjectFile::save(path,
-                                      Project::MultiBoxPart{now.mfile, now.mautopinbi, now.mprotect, now.mpinbi, now.m1,
-                                                            now.m2, now.m3, now.m4, now.m5, now.mhouxuan, now.mpingbi});
-         },
-         [this, warnAll](const ProjectFile::Loaded &loaded) {
-             warnAll(loaded.multiBoxFailures);
-             const Project::MultiBoxPart &part = loaded.data.multiBox;
-             multiWindow().MLoadPRJ(MultiBoxState{part.mfile, part.mautopinbi, part.mprotect, part.mpinbi, part.m1,
-                                                  part.m2, part.m3, part.m4, part.m5, part.mhouxuan, part.mpingbi});
-         }});
-    projects.setKindHandOff([this](Project::DrawKind kind) {
+    binding.setPrizeDraw(&d->draw);
+    binding.setMultiBoxDraw(&d->multiBox);
+    binding.setKindHandOff([this](Project::DrawKind kind) {
         if (kind == Project::DrawKind::Award)
             showPrizeWindow();
         else if (kind == Project::DrawKind::Multi)

@@ -13,9 +13,10 @@ class DrawTunes;
 class MainWindow;
 class MultiWindow;
 class NameReceiver;
+class MultiBoxDraw;
 class PrizeDraw;
 class PrizeWindow;
-class ProjectIo;
+class ProjectBinding;
 
 // The two draw windows beside the main window, created on first use: the prize draw with its
 // windows (`form7`, `Frmgift`) and the multi-box window (`Multi`); the kind options that move
@@ -31,14 +32,15 @@ public:
     ~DrawWindows() override;
 
     PrizeDraw &draw();
+    // The multi-box draw, there before its window and whether or not the window is ever built.
+    MultiBoxDraw &multiBoxDraw();
     PrizeWindow &prizeWindow();
     GiftWindow &giftWindow();
     MultiWindow &multiWindow();
 
-    // The prize and multi-box windows' parts of a project file (AwardCreatePRJ/AwardLoadPRJ,
-    // MCreatePRJ/MLoadPRJ), after the main window's, and the hand-over when a project chooses
-    // their kind.
-    void attachProjectParts(ProjectIo &projects);
+    // The prize and multi-box draws' parts of a project file, after the main window's, and the
+    // hand-over when a project chooses their kind.
+    void attachProjectParts(ProjectBinding &binding);
 
     // "程序分身" from any window: asks how many, starts them.
     void programCopies(QWidget *parent);

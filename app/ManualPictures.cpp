@@ -121,7 +121,7 @@ const QList<Picture> &pictures()
              if (main && main->screen())
                  main->setGeometry(main->screen()->availableGeometry());
              if (auto *mainWindow = qobject_cast<MainWindow *>(main))
-                 mainWindow->batchFrame().setFunction(BatchFrame::Function::WinningList);
+                 mainWindow->batchFrame().panel().setFunction(BatchPanel::Function::WinningList);
              return shown(program, "Form1");
          }},
         {"settings.png",

@@ -1,13 +1,11 @@
 #pragma once
 
 class FloatingHost;
-class MainWindow;
 class PrizeDraw;
-class ProjectIo;
+class ProjectOptions;
 
-// The project keys kept by windows the project side does not build: `Smode` from the main
-// window's layout button, `speed` from the speed slider of the floating window's host window
-// `Form9`. The slider also sets the prize roll's interval, so a loaded `speed` reaches the prize
-// window (whose own `aspeed`, loaded after it, has the last word).
-void attachLayoutHook(ProjectIo &projects, MainWindow &mainWindow);
-void attachSpeedHook(ProjectIo &projects, FloatingHost &host, PrizeDraw &prizeDraw);
+// The project's `speed` is the speed slider of the floating window's host window `Form9`: the
+// slider and the project options follow each other. The slider also sets the prize roll's
+// interval, so a loaded `speed` reaches the prize draw (whose own `aspeed`, loaded after it, has
+// the last word).
+void attachSpeedHook(ProjectOptions &options, FloatingHost &host, PrizeDraw &prizeDraw);

@@ -1,7 +1,6 @@
 #include "ProjectIo.h"
 
 #include "AppContext.h"
-#include "BatchFrame.h"
 #include "DisplayPanel.h"
 #include "DrawSession.h"
 #include "FileUtil.h"
@@ -17,55 +16,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <iterator>
-
 using namespace Project;
 
 namespace {
-
-std::optional<int> intervalOption(BatchInterval interval)
-{
-    switch (interval) {
-    case BatchInterval::Instant:
-        return 0;
-    case BatchInterval::OneSecond:
-        return 1;
-    case BatchInterval::ThreeSeconds:
-        return 2;
-    case BatchInterval::FourSeconds:
-        return 3;
-    case BatchInterval::FiveSeconds:
-        return 4;
-    case BatchInterval::None:
-        break;
-    }
-    return std::nullopt;
-}
-
-BatchInterval intervalWord(std::optional<int> option)
-{
-    constexpr BatchInterval words[] = {BatchInterval::Instant, BatchInterval::OneSecond, BatchInterval::ThreeSeconds,
-                                       BatchInterval::FourSeconds, BatchInterval::FiveSeconds};
-    if (!option || *option < 0 || *option >= int(std::size(words)))
-        return BatchInterval::None;
-    return words[*option];
-}
-
-AwardRows toRows(const QList<Award> &awards)
-{
-    AwardRows rows;
-    for (const Award &award : awards)
-        rows.append({award.name, award.count});
-    return rows;
-}
-
-QList<Award> toAwards(const AwardRows &rows)
-{
-    QList<Award> awards;
-    for (const AwardRow &row : rows)
-        awards.append({row.name, row.count});
-    return awards;
-}
 
 // The first local file of a drop, or empty.
 QString droppedFile(const QMimeData *mime)
@@ -77,13 +30,13 @@ QString droppedFile(const QMimeData *mime)
 }
 } // namespace
 
-ProjectIo::ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
-                     VelmoraApplication &application)
+ProjectIo::ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, BatchPanel &batch,
+                     MainWindow &mainWindow, VelmoraApplication &application)
     : QObject(&application)
     , m_context(context)
-    , m_session(session)
     , m_options(options)
     , m_mainWindow(mainWindow)
+    , m_binding(session, options, batch)
 {
     setObjectName(QStringLiteral("projectIo"));
     attachMenuItem(mainWindow, QStringLiteral("gc"), this, [this] {
@@ -104,29 +57,6 @@ ProjectIo::ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &
 
 ProjectIo::~ProjectIo() = default;
 
-void ProjectIo::addPart(ProjectPart part)
-{
-    m_parts.append(std::move(part));
-}
-
-void ProjectIo::setKindHandOff(std::function<void(Project::DrawKind)> handOff)
-{
-    m_kindHandOff = std::move(handOff);
-}
-
-void ProjectIo::setLayoutAccess(std::function<Project::LayoutMode()> mode,
-                                std::function<void(const QString &)> setCaption)
-{
-    m_layoutMode = std::move(mode);
-    m_setLayoutCaption = std::move(setCaption);
-}
-
-void ProjectIo::setSpeedAccess(std::function<int()> get, std::function<void(int)> set)
-{
-    m_getSpeed = std::move(get);
-    m_setSpeed = std::move(set);
-}
-
 ProjectWindow &ProjectIo::projectWindow()
 {
     if (!m_projectWindow) {
@@ -141,252 +71,27 @@ ProjectWindow &ProjectIo::projectWindow()
     return *m_projectWindow;
 }
 
-// --- The main window's part ----------------------------------------------------------------
+// --- The main part -------------------------------------------------------------------------
 
-Project::MainPart ProjectIo::captureMain() const
+void ProjectIo::warnAll(const Project::Failures &failures)
 {
-    MainPart part;
-    part.prjname = m_options.name();
-    switch (m_session.kind()) {
-    case DrawSession::Kind::Number:
-        part.mode = DrawKind::Number;
-        break;
-    case DrawSession::Kind::Text:
-        part.mode = DrawKind::Name;
-        break;
-    case DrawSession::Kind::Question:
-        part.mode = DrawKind::Question;
-        break;
-    // The several-files kind has no word: the file keeps whatever an earlier save wrote.
-    case DrawSession::Kind::SeveralFiles:
-        part.mode = DrawKind::None;
-        break;
-    }
-    part.Smode = m_layoutMode ? m_layoutMode() : LayoutMode::None;
-    part.nsmall = m_session.rangeStart();
-    part.nbig = m_session.rangeEnd();
-    part.nstep = m_session.rangeStep();
-    part.namefile = m_session.nameSource();
-    part.numfile = m_session.questionSource();
-    part.protect = m_session.privacyProtection();
-    part.protectneirong = m_session.maskPositions();
-    part.autohide = m_options.autoHide();
-    part.autodelete = m_session.autoShield();
-    part.t2 = m_session.rolling();
-    part.t3 = m_session.flashing();
-    part.c1 = m_session.canStart();
-    part.c2 = m_session.canConfirm();
-
-    const BatchFrame::ProjectState batch = m_mainWindow.batchFrame().projectState();
-    part.chouqugeshu = batch.count;
-    part.gundongshijian = batch.rollingTime;
-    part.meihanggushi = batch.drawnCounter;
-    part.shijianjiange = intervalWord(batch.interval);
-    if (batch.function)
-        part.pimode =
-            *batch.function == BatchFrame::Function::Batch ? FunctionSwitch::Batch : FunctionSwitch::WinningList;
-    part.piliangchouquxingming = batch.batchText;
-    part.piliangchouzhongjiang = batch.winningText;
-    part.awards = toRows(batch.awards);
-    part.remainingAwards = toRows(batch.remainingAwards);
-
-    const DrawSession::Snapshot snapshot = m_session.snapshot();
-    part.question = snapshot.questionRecords;
-    part.houxuan = snapshot.candidates;
-    part.pibi = snapshot.shields;
-    part.showing = snapshot.display;
-
-    const DrawSession::QuestionPanel &question = m_session.questionPanel();
-    part.qshow = question.text;
-    part.qshow2 = question.answer;
-    part.qshow3 = question.explanation;
-    part.qshow4 = question.number;
-    part.qshow5 = question.timeLimit;
-    part.qshow6 = question.score;
-    part.qshow7 = m_session.totalScore();
-    part.qstate = question.answerShown ? QStringLiteral("隐藏答案") : QStringLiteral("显示答案");
-    part.speed = m_getSpeed ? m_getSpeed() : m_storedSpeed;
-    return part;
+    for (const KeyFailure &failure : failures)
+        m_context.messages.warning(failure.warning());
 }
 
 void ProjectIo::applyMain(const Project::MainPart &part, const Project::Failures &failures, bool report)
 {
-    if (report) {
-        for (const KeyFailure &failure : failures)
-            m_context.messages.warning(failure.warning());
-    }
-    m_options.setName(part.prjname);
-
-    DrawSession::Snapshot snapshot = m_session.snapshot();
-    switch (part.mode) {
-    case DrawKind::Number:
-        snapshot.kind = DrawSession::Kind::Number;
-        break;
-    case DrawKind::Name:
-        snapshot.kind = DrawSession::Kind::Text;
-        break;
-    case DrawKind::Question:
-        snapshot.kind = DrawSession::Kind::Question;
-        break;
-    case DrawKind::Award:
-    case DrawKind::Multi:
-        if (m_kindHandOff)
-            m_kindHandOff(part.mode);
-        break;
-    case DrawKind::None:
-        break;
-    }
-    if (part.Smode != LayoutMode::None)
-        setWindowLayout(part.Smode == LayoutMode::Extended);
-
-    // The draw: one apply, which stops any roll, leaves the privacy prompt shut for its own tick
-    // and replaces the lists.
-    snapshot.rangeStart = part.nsmall;
-    snapshot.rangeEnd = part.nbig;
-    snapshot.rangeStep = part.nstep;
-    snapshot.nameSource = part.namefile;
-    snapshot.questionSource = part.numfile;
-    if (part.protect)
-        snapshot.privacyProtection = *part.protect;
-    snapshot.maskPositions = part.protectneirong;
-    if (part.autodelete)
-        snapshot.autoShield = *part.autodelete;
-    snapshot.display = part.showing;
-    snapshot.totalScore = part.qshow7;
-    snapshot.candidates = part.houxuan;
-    snapshot.shields = part.pibi;
-    snapshot.questionRecords = part.question;
-    m_session.apply(snapshot);
-
-    if (part.autohide)
-        m_options.setAutoHide(*part.autohide);
-
-    // The count before the counter: a finished batch enables "开始抽取" again.
-    BatchFrame::ProjectState batch;
-    batch.count = part.chouqugeshu;
-    batch.rollingTime = part.gundongshijian;
-    batch.drawnCounter = part.meihanggushi;
-    batch.interval = intervalOption(part.shijianjiange);
-    if (part.pimode != FunctionSwitch::None)
-        batch.function =
-            part.pimode == FunctionSwitch::Batch ? BatchFrame::Function::Batch : BatchFrame::Function::WinningList;
-    batch.batchText = part.piliangchouquxingming;
-    batch.winningText = part.piliangchouzhongjiang;
-    batch.awards = toAwards(part.awards);
-    batch.remainingAwards = toAwards(part.remainingAwards);
-    m_mainWindow.batchFrame().applyProjectState(batch);
-
-    // The roll, the flash and the two buttons as they were saved: a project saved during a roll
-    // rolls again, one saved after a confirm flashes.
-    if (part.t2.value_or(false) && !m_session.rolling() && m_session.canStart())
-        m_session.start();
-    if (part.t3)
-        m_session.setFlashing(*part.t3);
-    if (part.c1)
-        m_session.setStartEnabled(*part.c1);
-    if (part.c2)
-        m_session.setConfirmEnabled(*part.c2);
-
-    DrawSession::QuestionPanel question;
-    question.text = part.qshow;
-    question.answer = part.qshow2;
-    question.explanation = part.qshow3;
-    question.number = part.qshow4;
-    question.timeLimit = part.qshow5;
-    question.score = part.qshow6;
-    question.answerShown = part.qstate == QStringLiteral("隐藏答案");
-    m_session.restoreQuestionPanel(question);
-
-    if (part.speed) {
-        m_storedSpeed = *part.speed;
-        if (m_setSpeed)
-            m_setSpeed(*part.speed);
-    }
-}
-
-void ProjectIo::applyOlder(const Project::OlderProject &older)
-{
-    if (older.prjname)
-        m_options.setName(*older.prjname);
-    if (older.layoutCaption) {
-        if (m_setLayoutCaption)
-            m_setLayoutCaption(*older.layoutCaption);
-        setWindowLayout(*older.layoutCaption != QStringLiteral("高级>>"));
-    }
-
-    // The option set last wins, as setting them one after the other does.
-    std::optional<int> chosen;
-    for (int i = 0; i < int(older.kinds.size()); ++i) {
-        if (older.kinds.at(size_t(i)).value_or(false))
-            chosen = i;
-    }
-    if (chosen) {
-        constexpr DrawSession::Kind kinds[] = {DrawSession::Kind::Number, DrawSession::Kind::Text,
-                                               DrawSession::Kind::Question};
-        if (*chosen < 3) {
-            if (m_session.kind() != kinds[*chosen])
-                m_session.switchKind(kinds[*chosen]);
-        } else if (m_kindHandOff) {
-            m_kindHandOff(DrawKind::Award);
-        }
-    }
-
-    if (older.autodelete)
-        m_session.setAutoShield(*older.autodelete);
-    if (older.autohide)
-        m_options.setAutoHide(*older.autohide);
-
-    BatchFrame &batch = m_mainWindow.batchFrame();
-    if (older.batchSwitch.value_or(false))
-        batch.setFunction(BatchFrame::Function::Batch);
-    if (older.winningListSwitch.value_or(false))
-        batch.setFunction(BatchFrame::Function::WinningList);
-    if (older.chouqugeshu)
-        batch.setCountText(*older.chouqugeshu);
-    if (older.gundongshijian)
-        batch.setRollingTimeText(*older.gundongshijian);
-    if (older.nsmall || older.nbig) {
-        m_session.setRangeFields(older.nsmall.value_or(m_session.rangeStart()),
-                                 older.nbig.value_or(m_session.rangeEnd()), m_session.rangeStep());
-    }
-    for (int i = 0; i < int(older.intervals.size()); ++i) {
-        if (older.intervals.at(size_t(i)).value_or(false))
-            batch.setIntervalOption(i);
-    }
-    if (older.resultFontSize && *older.resultFontSize > 0)
-        m_mainWindow.setBatchResultFontSize(*older.resultFontSize);
-    // Only the tick: the display stays where it is until it is centred again.
-    if (older.alignCenter)
-        m_mainWindow.setCentreMark(*older.alignCenter);
-    // Not armed: ticking here opens the privacy window as a tick by hand does.
-    if (older.protect)
-        m_session.setPrivacyProtection(*older.protect);
-    if (const std::optional<AwardRows> rows = older.awardRows(toRows(batch.awardTable().rows())))
-        batch.setAwardRows(toAwards(*rows));
-
-    if (older.houxuan) {
-        DrawSession::Snapshot snapshot = m_session.snapshot();
-        snapshot.candidates = *older.houxuan;
-        snapshot.shields = older.pibi.value_or(QStringList());
-        snapshot.questionRecords = older.question.value_or(QStringList());
-        m_session.apply(snapshot);
-    }
-}
-
-void ProjectIo::setWindowLayout(bool maximised)
-{
-    // A project's compact strip is as wide as the menu's, not as the layout button's.
-    if (maximised)
-        m_mainWindow.showExtended();
-    else
-        m_mainWindow.showCompact(MainLayout::kCompactWidth);
+    // Each failure is one warning, and its value keeps its state.
+    if (report)
+        warnAll(failures);
+    m_binding.restoreMain(part);
 }
 
 // --- Files ----------------------------------------------------------------------------------
 
 bool ProjectIo::saveMainPart(const QString &path)
 {
-    const ProjectFile::SaveResult result = ProjectFile::save(path, captureMain());
+    const ProjectFile::SaveResult result = m_binding.saveMain(path);
     if (!result.ok)
         m_context.messages.warning(result.warning());
     return result.ok;
@@ -412,7 +117,7 @@ void ProjectIo::loadAnyLayout(const QString &path)
     if (file.current)
         applyMain(file.main, file.failures, false);
     else
-        applyOlder(file.older);
+        m_binding.restoreOlder(file.older);
 }
 
 void ProjectIo::openFromCommandLine(const QString &path)
@@ -422,7 +127,7 @@ void ProjectIo::openFromCommandLine(const QString &path)
     // the main window's part only, as a drop reads it.
     const ProjectFile::AnyLayout file = ProjectFile::loadAnyLayout(path);
     if (file.readable && !file.current) {
-        applyOlder(file.older);
+        m_binding.restoreOlder(file.older);
         return;
     }
     loadAll(path);
@@ -430,24 +135,15 @@ void ProjectIo::openFromCommandLine(const QString &path)
 
 void ProjectIo::loadOlderText(const QString &text)
 {
-    applyOlder(OlderProject::parse(text));
+    m_binding.restoreOlder(OlderProject::parse(text));
 }
 
 bool ProjectIo::saveAll(const QString &path)
 {
-    if (!saveMainPart(path))
-        return false;
-    bool written = true;
-    for (const ProjectPart &part : std::as_const(m_parts)) {
-        if (!part.save)
-            continue;
-        const ProjectFile::SaveResult result = part.save(path);
-        if (!result.ok) {
-            m_context.messages.warning(result.warning());
-            written = false;
-        }
-    }
-    return written;
+    const ProjectFile::SaveResult result = m_binding.save(path);
+    if (!result.ok)
+        m_context.messages.warning(result.warning());
+    return result.ok;
 }
 
 bool ProjectIo::loadAll(const QString &path)
@@ -458,10 +154,11 @@ bool ProjectIo::loadAll(const QString &path)
         return false;
     }
     applyMain(loaded.data.main, loaded.mainFailures);
-    for (const ProjectPart &part : std::as_const(m_parts)) {
-        if (part.load)
-            part.load(loaded);
-    }
+    warnAll(loaded.prizeFailures);
+    m_binding.restorePrize(loaded.data.prize);
+    warnAll(loaded.multiBoxFailures);
+    for (const MultiBoxDraw::Error error : m_binding.restoreMultiBox(loaded.data.multiBox))
+        m_context.messages.warning(MultiBoxDraw::warningText(error));
     return loaded.exists;
 }
 

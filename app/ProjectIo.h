@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectBinding.h"
 #include "ProjectFile.h"
 
 #include <QObject>
@@ -10,63 +11,33 @@
 #include <optional>
 
 struct AppContext;
-class BatchFrame;
+class BatchPanel;
 class DrawSession;
 class MainWindow;
 class ProjectOptions;
 class ProjectWindow;
 class VelmoraApplication;
 
-// One window's keys in a project file. A complete save or load runs the main window's keys
-// first, then every part in the order it was added: the prize window's, then the multi-box
-// window's.
-struct ProjectPart
-{
-    QString name;
-    // Writes the part's keys into the file at path (keeping the file's other lines).
-    std::function<ProjectFile::SaveResult(const QString &path)> save;
-    // Restores the part from the file read once for all parts; reports its own key failures and
-    // goes on.
-    std::function<void(const ProjectFile::Loaded &loaded)> load;
-};
-
 // Project files on the main window's side: the current key layout, the older comma layout, the
 // file drops on the main window and on the rolling display, the project named on the command
 // line, and the project settings window `form11` behind the menu item `gc`.
 //
-// The state comes from and goes to the draw session, the project options and the batch frame
-// through their own interfaces. What lives in windows not built here (the layout button, the speed slider, the
-// prize and multi-box windows) is reached through the hooks below.
+// The state comes from and goes to the engine objects through the project binding; the windows
+// follow those objects.
 class ProjectIo : public QObject
 {
     Q_OBJECT
 
 public:
-    ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, MainWindow &mainWindow,
-              VelmoraApplication &application);
+    ProjectIo(AppContext &context, DrawSession &session, ProjectOptions &options, BatchPanel &batch,
+              MainWindow &mainWindow, VelmoraApplication &application);
     ~ProjectIo() override;
 
-    // --- Hooks of other windows ---
-    void addPart(ProjectPart part);
-    // "抽奖品" / "多文本抽取" chosen by a load: their window takes over from the main window.
-    void setKindHandOff(std::function<void(Project::DrawKind kind)> handOff);
-    // The layout button ("高级>>" / "<<简洁"): what `Smode` saves, and the caption an older
-    // project sets. Without it `Smode` is not written.
-    void setLayoutAccess(std::function<Project::LayoutMode()> mode,
-                         std::function<void(const QString &caption)> setCaption);
-    // The host window's speed slider. Without it the last stored position is kept here, so that
-    // the key still travels from one project to the next.
-    void setSpeedAccess(std::function<int()> get, std::function<void(int position)> set);
+    // The engine objects a project fills; the other draws add themselves here.
+    ProjectBinding &binding() { return m_binding; }
 
     // The project settings window `form11`, built when first asked for.
     ProjectWindow &projectWindow();
-
-    // --- The main window's part ---
-    Project::MainPart captureMain() const;
-    // A load's restore, in its order; each failure is one warning, and its control keeps its state.
-    void applyMain(const Project::MainPart &part, const Project::Failures &failures, bool report = true);
-    // What an older project yields; nothing is reported.
-    void applyOlder(const Project::OlderProject &older);
 
     // Writes the main window's keys. False (after its warning) when the file was not written.
     bool saveMainPart(const QString &path);
@@ -77,7 +48,7 @@ public:
     // An older project's text, already read.
     void loadOlderText(const QString &text);
 
-    // The whole project: main window, then every part.
+    // The whole project: the main part, then the prize and the multi-box parts.
     bool saveAll(const QString &path);
     bool loadAll(const QString &path);
 
@@ -96,19 +67,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setWindowLayout(bool maximised);
+    void warnAll(const Project::Failures &failures);
+    void applyMain(const Project::MainPart &part, const Project::Failures &failures, bool report = true);
 
     AppContext &m_context;
-    DrawSession &m_session;
     ProjectOptions &m_options;
     MainWindow &m_mainWindow;
-    QList<ProjectPart> m_parts;
-    std::function<void(Project::DrawKind)> m_kindHandOff;
-    std::function<Project::LayoutMode()> m_layoutMode;
-    std::function<void(const QString &)> m_setLayoutCaption;
-    std::function<int()> m_getSpeed;
-    std::function<void(int)> m_setSpeed;
-    int m_storedSpeed = Project::kSpeedMin;
+    ProjectBinding m_binding;
     ProjectWindow *m_projectWindow = nullptr;
     QWidget *m_display = nullptr;
 };

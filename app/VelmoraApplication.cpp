@@ -2,6 +2,7 @@
 
 #include "AccountWiring.h"
 #include "AppContext.h"
+#include "BatchPanel.h"
 #include "Clock.h"
 #include "CommitmentBadge.h"
 #include "DataPaths.h"
@@ -191,6 +192,7 @@ struct VelmoraApplication::Private
     std::unique_ptr<DrawSession> session;
     // Declared before the windows that show it, so it outlives them.
     ProjectOptions projectOptions;
+    std::unique_ptr<BatchPanel> batchPanel;
     std::unique_ptr<DrawTunes> tunes;
     std::unique_ptr<StartupWindow> startupWindow;
     std::unique_ptr<MainWindow> mainWindow;
@@ -258,8 +260,9 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     d->session = std::make_unique<DrawSession>(d->random, d->appearance, d->context.clock, d->paths.historyFolder());
     d->tunes = std::make_unique<DrawTunes>(*d->session, d->appearance, *d->context.platform.tunes);
     d->startupWindow = std::make_unique<StartupWindow>();
-    d->mainWindow =
-        std::make_unique<MainWindow>(d->context, *d->session, d->projectOptions, d->options.beforeFirstFont);
+    d->batchPanel = std::make_unique<BatchPanel>(*d->session, d->context.clock);
+    d->mainWindow = std::make_unique<MainWindow>(d->context, *d->session, d->projectOptions, *d->batchPanel,
+                                                 d->options.beforeFirstFont);
     d->windows = std::make_unique<WindowRegistry>(d->context, *d->session, *d->mainWindow);
     d->drawWindows =
         std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath, d->options.dataDir, this);
@@ -272,10 +275,9 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
     new HelpWiring(d->context, *d->mainWindow, d->programFolder, this);
     new WindowKeys(d->mainWindow.get(), this);
     // Owned by this run; the other draw windows add their parts after the main window's.
-    auto *projects = new ProjectIo(d->context, *d->session, d->projectOptions, *d->mainWindow, *this);
+    auto *projects = new ProjectIo(d->context, *d->session, d->projectOptions, *d->batchPanel, *d->mainWindow, *this);
     d->projects = projects;
-    d->drawWindows->attachProjectParts(*projects);
-    attachLayoutHook(*projects, *d->mainWindow);
+    d->drawWindows->attachProjectParts(projects->binding());
 
     // Whichever view gave the command, its refusals reach the operator the same way.
     connect(d->session.get(), &DrawSession::warning, this, [this](const QString &text) { d->messages.warning(text); });
@@ -679,7 +681,7 @@ std::optional<StartupError> VelmoraApplication::Private::attachPresentationWindo
     // before anything (a project on the command line) can ask for them.
     auto *presentation = new PresentationWiring(*q, context, *session, *mainWindow, *windows, q);
     audit->showProofOn({&presentation->fullScreen().commitmentBadge(), &presentation->floating().commitmentBadge()});
-    attachSpeedHook(*projects, presentation->floatingHost(), drawWindows->draw());
+    attachSpeedHook(projectOptions, presentation->floatingHost(), drawWindows->draw());
     return std::nullopt;
 }
 

@@ -12,7 +12,6 @@ DrawSession::DrawSession(RandomSource &random, const DrawAppearance &appearance,
                          const QString &historyFolder, QObject *parent)
     : QObject(parent)
     , m_cycle(new DrawCycle(m_pool, random, this))
-    , m_appearance(appearance)
     , m_clock(clock)
     , m_historyFolder(historyFolder)
     , m_flash(appearance)

@@ -228,7 +228,6 @@ private:
 
     DrawPool m_pool;
     DrawCycle *m_cycle = nullptr;
-    const DrawAppearance &m_appearance;
     const Clock &m_clock;
     QString m_historyFolder;
     DisplayFlash m_flash;

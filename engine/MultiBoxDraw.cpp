@@ -77,7 +77,7 @@ MultiBoxDraw::MultiBoxDraw(RandomSource &random, const HistoryLog &history, QObj
 void MultiBoxDraw::importNames(const QStringList &names, const QString &source)
 {
     m_pool.replace(names);
-    m_source = source;
+    setSource(source);
 }
 
 int MultiBoxDraw::fieldValue(Field field) const
@@ -357,4 +357,46 @@ QString MultiBoxDraw::candidateCaption(int count)
 QString MultiBoxDraw::shieldCaption(int count)
 {
     return QStringLiteral("屏蔽(%1)").arg(count);
+}
+
+namespace {
+// Assigns and tells whether anything changed.
+template<typename T>
+bool assign(T &target, const T &value)
+{
+    if (target == value)
+        return false;
+    target = value;
+    return true;
+}
+} // namespace
+
+void MultiBoxDraw::setSource(const QString &source)
+{
+    if (assign(m_source, source))
+        emit settingsChanged();
+}
+
+void MultiBoxDraw::setFieldText(Field field, const QString &text)
+{
+    if (assign(m_fields[std::size_t(field)], text))
+        emit settingsChanged();
+}
+
+void MultiBoxDraw::setAutoShield(bool on)
+{
+    if (assign(m_autoShield, on))
+        emit settingsChanged();
+}
+
+void MultiBoxDraw::setMasking(bool on)
+{
+    if (assign(m_masking, on))
+        emit settingsChanged();
+}
+
+void MultiBoxDraw::setPositions(const QString &positions)
+{
+    if (assign(m_positions, positions))
+        emit settingsChanged();
 }

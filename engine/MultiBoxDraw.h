@@ -91,10 +91,10 @@ public:
     void importNames(const QStringList &names, const QString &source);
     // The source-file field (`mfile`), quoted by the history line.
     const QString &source() const { return m_source; }
-    void setSource(const QString &source) { m_source = source; }
+    void setSource(const QString &source);
 
     const QString &fieldText(Field field) const { return m_fields[std::size_t(field)]; }
-    void setFieldText(Field field, const QString &text) { m_fields[std::size_t(field)] = text; }
+    void setFieldText(Field field, const QString &text);
 
     // The four "确定" buttons; equal values change nothing.
     Error applyBoxCount();
@@ -115,12 +115,12 @@ public:
     int layoutPerRow() const;
 
     bool autoShield() const { return m_autoShield; }
-    void setAutoShield(bool on) { m_autoShield = on; }
+    void setAutoShield(bool on);
     bool masking() const { return m_masking; }
-    void setMasking(bool on) { m_masking = on; }
+    void setMasking(bool on);
     // Read anew on every tick.
     const QString &positions() const { return m_positions; }
-    void setPositions(const QString &positions) { m_positions = positions; }
+    void setPositions(const QString &positions);
 
     bool isRolling() const { return m_roll->isActive(); }
     bool isFlashing() const { return m_flash->isActive(); }
@@ -165,6 +165,8 @@ signals:
     void rollingChanged(bool rolling);
     // A stopped draw: the box texts as the history line has them.
     void stopped(const QStringList &texts);
+    // The source, a field, a tick or the positions changed (typed, or restored by a project).
+    void settingsChanged();
 
 private:
     int fieldValue(Field field) const;

@@ -4,9 +4,9 @@ using Field = MultiBoxDraw::Field;
 
 namespace MultiBoxProject {
 
-MultiBoxState capture(const MultiBoxDraw &draw)
+Project::MultiBoxPart capture(const MultiBoxDraw &draw)
 {
-    MultiBoxState state;
+    Project::MultiBoxPart state;
     state.mfile = draw.source();
     state.mautopinbi = draw.autoShield();
     state.mprotect = draw.masking();
@@ -21,7 +21,7 @@ MultiBoxState capture(const MultiBoxDraw &draw)
     return state;
 }
 
-QList<MultiBoxDraw::Error> restore(MultiBoxDraw &draw, const MultiBoxState &state)
+QList<MultiBoxDraw::Error> restore(MultiBoxDraw &draw, const Project::MultiBoxPart &state)
 {
     draw.setSource(state.mfile);
     if (state.mautopinbi)

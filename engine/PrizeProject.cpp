@@ -2,14 +2,11 @@
 
 #include "PrizeDraw.h"
 
-QStringList PrizeProjectPart::keys()
-{
-    return {QStringLiteral("ashowing"), QStringLiteral("ahouxuan"), QStringLiteral("afile"), QStringLiteral("aspeed")};
-}
+namespace PrizeProject {
 
-PrizeProjectPart AwardCreatePRJ(const PrizeDraw &draw)
+Project::PrizePart capture(const PrizeDraw &draw)
 {
-    PrizeProjectPart part;
+    Project::PrizePart part;
     part.ashowing = draw.shown().name;
     part.ahouxuan = draw.prizes().entries();
     part.afile = draw.fileName();
@@ -17,7 +14,7 @@ PrizeProjectPart AwardCreatePRJ(const PrizeDraw &draw)
     return part;
 }
 
-void AwardLoadPRJ(PrizeDraw &draw, const PrizeProjectPart &part)
+void restore(PrizeDraw &draw, const Project::PrizePart &part)
 {
     draw.setShownName(part.ashowing);
     draw.setEntries(part.ahouxuan);
@@ -25,3 +22,5 @@ void AwardLoadPRJ(PrizeDraw &draw, const PrizeProjectPart &part)
     if (part.aspeed)
         draw.setInterval(*part.aspeed);
 }
+
+} // namespace PrizeProject

@@ -1,7 +1,9 @@
+#include "AppContext.h"
 #include "BatchFrame.h"
 #include "BatchRun.h"
 #include "DrawSession.h"
 #include "HistoryLog.h"
+#include "MainLayout.h"
 #include "TestApp.h"
 #include "TextCodec.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -43,7 +46,7 @@ public:
             return;
         frame = app.child<BatchFrame>(QStringLiteral("Form1"), QStringLiteral("Frame1"));
         if (frame)
-            frame->setTimings({0, {1, 1, 1, 1, 1}, 0});
+            frame->panel().setTimings({0, {1, 1, 1, 1, 1}, 0});
     }
 
     bool ready() const { return started && frame; }
@@ -130,11 +133,11 @@ private slots:
 
         const QStringList drawn = s.entries("List2");
         QCOMPARE(drawn.size(), 5);
-        QCOMPARE(s.frame->batchResultText(),
+        QCOMPARE(s.frame->panel().batchText(),
                  batchStart + drawn.mid(0, 3).join(QStringLiteral("    ")) + QStringLiteral("\r\n") + drawn.at(3)
                      + QStringLiteral("    ") + drawn.at(4) + QStringLiteral("    ") + batchEnd);
         QCOMPARE(s.child<QPlainTextEdit>("Text2")->toPlainText(),
-                 QString(s.frame->batchResultText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                 QString(s.frame->panel().batchText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(s.child<QLineEdit>("Text3")->text(), QStringLiteral("5"));
         QCOMPARE(s.child<QProgressBar>("Bar1")->value(), 100);
         const QStringList history = s.historyLines();
@@ -177,7 +180,7 @@ private slots:
         QCOMPARE(drawn.size(), count);
         QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), count);
         QCOMPARE(s.entries("List1").size(), 6 - count);
-        QCOMPARE(s.frame->batchResultText(), batchStart + placed(drawn, perLine.toDouble()) + batchEnd);
+        QCOMPARE(s.frame->panel().batchText(), batchStart + placed(drawn, perLine.toDouble()) + batchEnd);
     }
 
     void tabLeavesTheCountBox()
@@ -255,16 +258,16 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        s.frame->setTimings({0, {30, 30, 30, 30, 30}, 0});
+        s.frame->panel().setTimings({0, {30, 30, 30, 30, 30}, 0});
         s.load(sixNames);
         s.setText("cqgs", QStringLiteral("3"));
         s.click("Command3");
-        QVERIFY(s.frame->runInProgress());
+        QVERIFY(s.frame->panel().runInProgress());
         QVERIFY(!s.child<QPushButton>("Command3")->isEnabled());
         QVERIFY(!s.child<QPushButton>("cmdGetRandomLine")->isEnabled());
         QVERIFY(!s.child<QPushButton>("Command15")->isEnabled());
         s.load({QStringLiteral("外人")}); // an import during the run is refused
-        QTRY_VERIFY_WITH_TIMEOUT(!s.frame->runInProgress(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.frame->panel().runInProgress(), 10000);
         QCOMPARE(s.entries("List1").size() + s.entries("List2").size(), 6);
         QCOMPARE(s.entries("List2").size(), 3);
         QVERIFY(s.child<QPushButton>("cmdGetRandomLine")->isEnabled());
@@ -277,20 +280,21 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        BatchFrame frame(s.app.app().context(), s.app.app().session());
+        BatchPanel panel(s.app.app().session(), s.app.app().context().clock);
+        BatchFrame frame(s.app.app().context(), panel);
         QVERIFY(!frame.hasContent());
         QVERIFY(!frame.findChild<QPlainTextEdit *>(QStringLiteral("Text2")));
-        QSignalSpy switches(&frame, &BatchFrame::functionChosen);
-        frame.setFunction(BatchFrame::Function::WinningList);
-        frame.setIntervalOption(3);
-        frame.setBatchResultText(QStringLiteral("张三\r\n李四"));
-        frame.setWinningResultText(QStringLiteral("一等奖:王五"));
-        frame.setAwardRows({{QStringLiteral("一等奖"), QStringLiteral("2")}});
+        QSignalSpy switches(&panel, &BatchPanel::functionChanged);
+        frame.panel().setFunction(BatchPanel::Function::WinningList);
+        frame.panel().setIntervalOption(3);
+        frame.panel().setBatchText(QStringLiteral("张三\r\n李四"));
+        frame.panel().setWinningText(QStringLiteral("一等奖:王五"));
+        frame.panel().setAwardRows({{QStringLiteral("一等奖"), QStringLiteral("2")}});
         frame.setResultPoints(20, 12);
-        QCOMPARE(frame.function(), BatchFrame::Function::WinningList);
-        QCOMPARE(frame.intervalOption(), 3);
-        QCOMPARE(frame.countText(), QStringLiteral("0"));
-        QCOMPARE(frame.rollingTimeText(), QStringLiteral("1"));
+        QCOMPARE(frame.panel().function(), BatchPanel::Function::WinningList);
+        QCOMPARE(frame.panel().intervalOption(), 3);
+        QCOMPARE(frame.panel().countText(), QStringLiteral("0"));
+        QCOMPARE(frame.panel().rollingTimeText(), QStringLiteral("1"));
         QVERIFY(!frame.hasContent());
         QCOMPARE(switches.size(), 1);
 
@@ -311,11 +315,70 @@ private slots:
         QCOMPARE(awards->rowCount(), 1);
         QCOMPARE(awards->item(0, 0)->text(), QStringLiteral("一等奖"));
 
-        // Setting a count builds the controls of a frame that has none.
-        BatchFrame other(s.app.app().context(), s.app.app().session());
-        other.setCountText(QStringLiteral("7"));
-        QVERIFY(other.hasContent());
-        QCOMPARE(other.findChild<QLineEdit *>(QStringLiteral("cqgs"))->text(), QStringLiteral("7"));
+        // A count set while the frame has no controls shows once they are built, and typing in
+        // the box reaches the panel.
+        BatchPanel otherPanel(s.app.app().session(), s.app.app().context().clock);
+        BatchFrame other(s.app.app().context(), otherPanel);
+        otherPanel.setCountText(QStringLiteral("7"));
+        QVERIFY(!other.hasContent());
+        other.ensureContent();
+        auto *count = other.findChild<QLineEdit *>(QStringLiteral("cqgs"));
+        QCOMPARE(count->text(), QStringLiteral("7"));
+        count->setText(QStringLiteral("12"));
+        QCOMPARE(otherPanel.countText(), QStringLiteral("12"));
+        otherPanel.setCountText(QStringLiteral("3"));
+        QCOMPARE(count->text(), QStringLiteral("3"));
+    }
+
+    // The winning list at the frame's size in a maximised 1366×768 window: the award fields carry
+    // labels and stay narrow, the table stands beside them, and the result box has the room for
+    // its start line, which must not wrap.
+    void awardPanelGivesTheResultTheRoom()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        MainLayout layout;
+        layout.arrange(MainLayout::toTwips(1366), MainLayout::toTwips(738), MainLayout::WindowState::Maximised, {});
+        BatchPanel panel(s.app.app().session(), s.app.app().context().clock);
+        BatchFrame frame(s.app.app().context(), panel);
+        panel.setFunction(BatchPanel::Function::WinningList);
+        frame.ensureContent();
+        frame.setResultPoints(layout.batchResultPoints(), layout.awardResultPoints());
+        frame.resize(MainLayout::toPixels(layout.batchFrame().width), MainLayout::toPixels(layout.batchFrame().height));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+        auto *result = frame.findChild<QPlainTextEdit *>(QStringLiteral("Text9"));
+        auto *table = frame.findChild<QTableWidget *>(QStringLiteral("G1"));
+        const QString line = QStringLiteral("开始:2026-12-14 16:13:48");
+        const int room = result->viewport()->width() - 2 * int(result->document()->documentMargin());
+        QVERIFY2(room >= QFontMetrics(result->font()).horizontalAdvance(line),
+                 qPrintable(QStringLiteral("%1 px for the start line").arg(room)));
+        for (const char *name : {"Text11", "Text12"}) {
+            auto *field = frame.findChild<QLineEdit *>(QLatin1String(name));
+            const QList<QLabel *> labels = frame.findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(),
+                                [field](QLabel *label) { return label->buddy() == field && label->isVisible(); }));
+            QVERIFY(field->width() < result->width() / 2);
+            // Beside the table and the result, not under them.
+            const QRect at = field->geometry().translated(field->parentWidget()->mapTo(&frame, QPoint()));
+            const QRect tableAt = table->geometry().translated(table->parentWidget()->mapTo(&frame, QPoint()));
+            const QRect resultAt = result->geometry().translated(result->parentWidget()->mapTo(&frame, QPoint()));
+            QVERIFY(tableAt.right() < at.left());
+            QVERIFY(at.right() < resultAt.left());
+        }
+
+        // At its minimum size every control is whole.
+        frame.resize(frame.minimumSizeHint());
+        QTRY_COMPARE(frame.size(), frame.minimumSizeHint());
+        for (QWidget *control : frame.findChildren<QWidget *>()) {
+            if (!control->isVisible() || control->minimumSizeHint().isEmpty()
+                || !(qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)
+                     || qobject_cast<QLabel *>(control)))
+                continue;
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                     qPrintable(control->objectName() + QLatin1Char(' ') + control->accessibleName()));
+        }
     }
 
     // The step time follows the checked option however it got checked, and a project saves
@@ -324,15 +387,15 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        s.frame->setTimings({0, {1, 2, 3, 4, 5}, 0});
+        s.frame->panel().setTimings({0, {1, 2, 3, 4, 5}, 0});
         s.frame->ensureContent();
         s.child<QRadioButton>("Option7")->setChecked(true);
-        QCOMPARE(s.frame->intervalOption(), 2);
-        QCOMPARE(s.frame->projectState().interval, std::optional<int>(2));
+        QCOMPARE(s.frame->panel().intervalOption(), 2);
+        QCOMPARE(s.frame->panel().projectState().interval, std::optional<int>(2));
         QVERIFY(assistiveToggle(s.child<QRadioButton>("Option9")));
         QVERIFY(s.child<QRadioButton>("Option9")->isChecked());
-        QCOMPARE(s.frame->intervalOption(), 4);
-        QCOMPARE(s.frame->findChild<BatchRun *>()->stepTime(), 5); // "5秒" of these timings
+        QCOMPARE(s.frame->panel().intervalOption(), 4);
+        QCOMPARE(s.frame->panel().batchRun().stepTime(), 5); // "5秒" of these timings
     }
 
     void functionSwitch()
@@ -353,14 +416,14 @@ private slots:
         QVERIFY(s.child<QCheckBox>("Check3")->isHidden());
 
         // An assistive toggle switches as a click does, and tells the main window once.
-        QSignalSpy switches(s.frame, &BatchFrame::functionChosen);
+        QSignalSpy switches(&s.frame->panel(), &BatchPanel::functionChanged);
         QVERIFY(assistiveToggle(s.child<QRadioButton>("Option13")));
         QVERIFY(s.child<QRadioButton>("Option13")->isChecked());
-        QCOMPARE(s.frame->function(), BatchFrame::Function::WinningList);
+        QCOMPARE(s.frame->panel().function(), BatchPanel::Function::WinningList);
         QVERIFY(s.child<QWidget>("Text9")->isVisible());
         QVERIFY(!s.child<QWidget>("Text2")->isVisible());
         s.click("Option12");
-        QCOMPARE(s.frame->function(), BatchFrame::Function::Batch);
+        QCOMPARE(s.frame->panel().function(), BatchPanel::Function::Batch);
         QCOMPARE(switches.size(), 2);
     }
 
@@ -459,7 +522,7 @@ private slots:
 
         const QStringList winners = s.entries("List2");
         QCOMPARE(winners.size(), 3); // exactly three rolls
-        QCOMPARE(s.frame->winningResultText(),
+        QCOMPARE(s.frame->panel().winningText(),
                  winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
                      + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1) + QStringLiteral("    ")
                      + winners.at(2) + QStringLiteral("\r\n") + winningEnd);
@@ -483,7 +546,7 @@ private slots:
         s.click("Command7");
         QTRY_COMPARE_WITH_TIMEOUT(s.app.boxes.informations.size(), 1, 10000);
         QCOMPARE(s.entries("List2").size(), 1);
-        QVERIFY(s.frame->winningResultText().contains(QStringLiteral("奖(1人)\r\n") + s.entries("List2").first()));
+        QVERIFY(s.frame->panel().winningText().contains(QStringLiteral("奖(1人)\r\n") + s.entries("List2").first()));
     }
 
     void manualRunAndEarlyStop()
@@ -506,7 +569,7 @@ private slots:
         QCOMPARE(s.app.boxes.informations, QStringList{QStringLiteral("手动抽取中奖名单完毕")});
         const QStringList winners = s.entries("List2");
         QCOMPARE(winners.size(), 3);
-        QCOMPARE(s.frame->winningResultText(),
+        QCOMPARE(s.frame->panel().winningText(),
                  winningStart + QStringLiteral("\r\n一等奖(1人)\r\n") + winners.at(0)
                      + QStringLiteral("    \r\n二等奖(2人)\r\n") + winners.at(1) + QStringLiteral("\r\n")
                      + winners.at(2) + QStringLiteral("    ") + winningEnd);
@@ -520,7 +583,8 @@ private slots:
         s.click("Command2");
         s.click("Command15");
         QCOMPARE(s.child<QPushButton>("Command15")->text(), QStringLiteral("开始抽取中奖名单"));
-        QVERIFY(s.frame->winningResultText().endsWith(s.entries("List2").last() + QStringLiteral("    ") + winningEnd));
+        QVERIFY(
+            s.frame->panel().winningText().endsWith(s.entries("List2").last() + QStringLiteral("    ") + winningEnd));
         auto *g2 = s.child<QTableWidget>("G2");
         QCOMPARE(g2->rowCount(), 1);
         QCOMPARE(g2->item(0, 0)->text(), QStringLiteral("二等奖"));
@@ -538,7 +602,7 @@ private slots:
         s.addAward(QStringLiteral("一等奖"), QStringLiteral("1"));
         s.click("Command15");
         s.click("Command5");
-        QVERIFY(s.frame->winningResultText().isEmpty());
+        QVERIFY(s.frame->panel().winningText().isEmpty());
         QCOMPARE(s.child<QTableWidget>("G1")->rowCount(), 1);
         QCOMPARE(s.entries("List1").size(), 6);
         QVERIFY(!s.child<QWidget>("Frame5")->isVisibleTo(s.frame));
@@ -586,7 +650,7 @@ private slots:
         s.click("Command15");
         QCOMPARE(s.app.boxes.warnings, QStringList{warning});
         QVERIFY(!s.child<QWidget>("Frame5")->isVisibleTo(s.frame));
-        QCOMPARE(s.frame->winningListState(), WinningListRun::State::Idle);
+        QCOMPARE(s.frame->panel().winningListRun().state(), WinningListRun::State::Idle);
     }
 
     void copy_data()
@@ -600,8 +664,8 @@ private slots:
         QFETCH(bool, winningList);
         Session s;
         QVERIFY(s.ready());
-        s.frame->setBatchResultText(QStringLiteral("批量\r\n结果"));
-        s.frame->setWinningResultText(QStringLiteral("中奖\r\n名单"));
+        s.frame->panel().setBatchText(QStringLiteral("批量\r\n结果"));
+        s.frame->panel().setWinningText(QStringLiteral("中奖\r\n名单"));
         if (winningList)
             s.click("Option13");
         s.click("Clean");
@@ -619,7 +683,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        s.frame->setBatchResultText(QStringLiteral("批量"));
+        s.frame->panel().setBatchText(QStringLiteral("批量"));
         s.app.dialogs->printOutcome = Dialogs::PrintOutcome::Cancelled;
         s.click("print");
         QVERIFY(s.app.boxes.warnings.isEmpty());
@@ -655,7 +719,7 @@ private slots:
         s.click("Save");
         QVERIFY(!menu->isVisible()); // both texts empty: no menu
 
-        s.frame->setWinningResultText(QStringLiteral("中奖名单"));
+        s.frame->panel().setWinningText(QStringLiteral("中奖名单"));
         s.click("Save");
         QVERIFY(menu->isVisible());
         const QDir dir(s.app.dataDir());
@@ -677,7 +741,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        s.frame->setBatchResultText(QStringLiteral("新结果"));
+        s.frame->panel().setBatchText(QStringLiteral("新结果"));
         const QDir dir(s.app.dataDir());
         QVERIFY(TextCodec::writeFile(dir.filePath(QStringLiteral("结果.txt")), QStringLiteral("旧结果")));
         s.app.boxes.answers = {false, true};
@@ -695,7 +759,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.ready());
-        s.frame->setBatchResultText(QStringLiteral("批量"));
+        s.frame->panel().setBatchText(QStringLiteral("批量"));
         s.app.dialogs->saveAnswers = {QDir(s.app.dataDir()).filePath(QStringLiteral("无此文件夹/结果"))};
         s.frame->findChild<QAction *>(QStringLiteral("stxt"))->trigger();
         QCOMPARE(s.app.boxes.warnings.size(), 1);

@@ -1,4 +1,6 @@
+#include "HistoryLog.h"
 #include "ImportWindow.h"
+#include "MultiBoxProject.h"
 #include "MultiWindow.h"
 #include "NameReceiver.h"
 #include "TestApp.h"
@@ -43,16 +45,26 @@ struct Harness : TestServices
 {
     Harness()
         : TestServices(20260105)
+        , history(paths.historyFolder(), clock)
+        , draw(context.random, history)
         , rollingTune(nullptr)
         , finishTune(nullptr)
     {
         QDir().mkpath(paths.historyFolder());
         QDir().mkpath(paths.nameFolder());
         clock.value = QDateTime(kDay, QTime(9, 3, 7));
-        window = std::make_unique<MultiWindow>(context, rollingTune, finishTune);
+        window = std::make_unique<MultiWindow>(context, draw, rollingTune, finishTune);
     }
 
     MultiWindow &w() { return *window; }
+
+    // A project's multi-box part, restored as the program does it: the draw first, then each
+    // refused apply as its warning.
+    void load(const Project::MultiBoxPart &part)
+    {
+        for (const MultiBoxDraw::Error error : MultiBoxProject::restore(draw, part))
+            context.messages.warning(MultiBoxDraw::warningText(error));
+    }
 
     template<typename T>
     T *child(const QString &name) const
@@ -78,6 +90,8 @@ struct Harness : TestServices
     QStringList historyLines() const { return historyLinesOn(kDay); }
 
     ScriptedDialogs *dialogs = scriptDialogs();
+    HistoryLog history;
+    MultiBoxDraw draw;
     FakeTunePlayer rollingTune;
     FakeTunePlayer finishTune;
     std::unique_ptr<MultiWindow> window;
@@ -307,7 +321,7 @@ private slots:
         h.w().receiveNames({"甲", "乙"}, QStringLiteral("一班.txt"));
         h.setField("txtBoxCount", "3", "cmdBoxCount");
         const QSize before = h.w().boxSize();
-        h.w().MLoadPRJ(MultiBoxState{});
+        h.load(Project::MultiBoxPart{});
         QCOMPARE(h.boxes.warnings,
                  (QStringList{"抽取框数量不能小于或等于0,请重新输入", "字号不能小于或等于0,请重新输入",
                               "抽取框字数不能小于或等于0,请重新输入", "不能小于或等于0,请重新输入"}));
@@ -328,7 +342,7 @@ private slots:
         h.setField("txtPositions", "1.3");
         h.setField("txtBoxCount", "4", "cmdBoxCount");
         h.setField("txtFontSize", "20");
-        const MultiBoxState saved = h.w().MCreatePRJ();
+        const Project::MultiBoxPart saved = MultiBoxProject::capture(h.draw);
         QCOMPARE(saved.mfile, QStringLiteral("一班.txt"));
         QCOMPARE(saved.mautopinbi, false);
         QCOMPARE(saved.mprotect, true);
@@ -339,9 +353,9 @@ private slots:
         QCOMPARE(saved.mpingbi, QStringList{"乙"});
 
         Harness other;
-        other.w().MLoadPRJ(saved);
+        other.load(saved);
         QVERIFY(other.boxes.warnings.isEmpty());
-        QCOMPARE(other.w().MCreatePRJ(), saved);
+        QCOMPARE(MultiBoxProject::capture(other.draw), saved);
         QCOMPARE(other.w().draw().boxCount(), 4);
         QCOMPARE(other.w().draw().appliedFontSize(), 20);
         QVERIFY(other.child<QCheckBox>("chkProtect")->isChecked());

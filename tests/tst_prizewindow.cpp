@@ -569,7 +569,7 @@ private slots:
         h.child<QComboBox>("Combo1")->setEditText(QStringLiteral("手写.txt"));
         h.child<QSlider>("Slider1")->setValue(120);
         h.draw->tick();
-        const PrizeProjectPart saved = AwardCreatePRJ(*h.draw);
+        const Project::PrizePart saved = PrizeProject::capture(*h.draw);
         QCOMPARE(saved.ashowing, QStringLiteral("电视机"));
         QCOMPARE(saved.ahouxuan, QStringList{QStringLiteral("电视机.jpg")});
         QCOMPARE(saved.afile, QStringLiteral("手写.txt"));
@@ -577,8 +577,8 @@ private slots:
 
         // Into another run's window: name, list, field and slider; the picture stays as it was.
         Harness other;
-        AwardLoadPRJ(*other.draw, saved);
-        QCOMPARE(AwardCreatePRJ(*other.draw), saved);
+        PrizeProject::restore(*other.draw, saved);
+        QCOMPARE(PrizeProject::capture(*other.draw), saved);
         QCOMPARE(other.child<QLabel>("Label1")->text(), QStringLiteral("电视机"));
         QVERIFY(other.child<QLabel>("Picture1")->pixmap().isNull());
         QCOMPARE(other.child<QComboBox>("Combo1")->currentText(), QStringLiteral("手写.txt"));

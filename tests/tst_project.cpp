@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(shields.size(), 2);
         const QList<Award> awards{{QStringLiteral("一等奖"), QStringLiteral("1")},
                                   {QStringLiteral("二等奖"), QStringLiteral("05")}};
-        s.frame->setAwardRows(awards);
+        s.frame->panel().setAwardRows(awards);
         s.control<QLineEdit>("Text1")->setText(QStringLiteral("年会"));
 
         const QString path = s.path(QStringLiteral("年会.vmprj"));
@@ -161,7 +161,7 @@ private slots:
 
         // Everything changed before the load; the load replaces rather than merges.
         s.session->receiveNames({"x", "y"}, QStringLiteral("二班.txt"));
-        s.frame->setAwardRows({});
+        s.frame->panel().setAwardRows({});
         s.control<QLineEdit>("Text1")->clear();
 
         s.app.dialogs->openAnswers << path;
@@ -172,9 +172,9 @@ private slots:
         QCOMPARE(s.candidates(), candidates);
         QCOMPARE(s.shields(), shields);
         QCOMPARE(s.session->nameSource(), QStringLiteral("一班.txt"));
-        QCOMPARE(s.frame->awardTable().rows().size(), 2);
-        QCOMPARE(s.frame->awardTable().rows().at(1).name, QStringLiteral("二等奖"));
-        QCOMPARE(s.frame->awardTable().rows().at(1).count, QStringLiteral("05"));
+        QCOMPARE(s.frame->panel().awardTable().rows().size(), 2);
+        QCOMPARE(s.frame->panel().awardTable().rows().at(1).name, QStringLiteral("二等奖"));
+        QCOMPARE(s.frame->panel().awardTable().rows().at(1).count, QStringLiteral("05"));
         QCOMPARE(s.control<QLineEdit>("Text1")->text(), QStringLiteral("年会"));
     }
 
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(s.io->loadAll(path));
         auto *batchStart = s.frame->findChild<QPushButton *>(QStringLiteral("Command3"));
         QCOMPARE(batchStart->isEnabled(), enabled);
-        QCOMPARE(s.frame->drawnCounter(), drawn.toInt());
+        QCOMPARE(s.frame->panel().drawnCounter(), drawn.toInt());
     }
 
     void rollingProjectRollsAgain()
@@ -406,7 +406,7 @@ private slots:
         QVERIFY(s.ready());
         s.session->receiveNames({QStringLiteral("A\\B"), QStringLiteral("C")}, QStringLiteral("一班.txt"));
         const QString batchText = QStringLiteral("  张三    李四    \r\n王五    \r\n");
-        s.frame->setBatchResultText(batchText);
+        s.frame->panel().setBatchText(batchText);
         const QString path = s.path(QStringLiteral("换行.vmprj"));
         QVERIFY(s.io->saveMainPart(path));
         // Saved twice into the same file: still one line per key.
@@ -414,9 +414,9 @@ private slots:
         const QStringList lines = TextCodec::readFile(path).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + Project::MainPart::keys().size());
 
-        s.frame->setBatchResultText(QString());
+        s.frame->panel().setBatchText(QString());
         QVERIFY(s.io->loadMainPart(path));
-        QCOMPARE(s.frame->batchResultText(), batchText);
+        QCOMPARE(s.frame->panel().batchText(), batchText);
         // A name holding the list separator comes back as two.
         QCOMPARE(s.candidates(), (QStringList{"A", "B", "C"}));
     }
@@ -475,14 +475,14 @@ private slots:
         QCOMPARE(s.control<QLineEdit>("Text1")->text(), QStringLiteral("旧工程"));
         QCOMPARE(s.session->kind(), DrawSession::Kind::Text);
         QVERIFY(s.session->autoShield());
-        QCOMPARE(s.frame->function(), BatchFrame::Function::WinningList);
-        QCOMPARE(s.frame->countText(), QStringLiteral("5"));
-        QCOMPARE(s.frame->rollingTimeText(), QStringLiteral("2"));
-        QCOMPARE(s.frame->intervalOption(), 1);
+        QCOMPARE(s.frame->panel().function(), BatchPanel::Function::WinningList);
+        QCOMPARE(s.frame->panel().countText(), QStringLiteral("5"));
+        QCOMPARE(s.frame->panel().rollingTimeText(), QStringLiteral("2"));
+        QCOMPARE(s.frame->panel().intervalOption(), 1);
         QCOMPARE(s.session->rangeStart(), QStringLiteral("1"));
         QCOMPARE(s.session->rangeEnd(), QStringLiteral("9"));
         QCOMPARE(s.candidates(), (QStringList{"甲", "乙", "丙"}));
-        const QList<Award> rows = s.frame->awardTable().rows();
+        const QList<Award> rows = s.frame->panel().awardTable().rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).name, QStringLiteral("一等奖"));
         QCOMPARE(rows.at(1).count, QStringLiteral("2"));

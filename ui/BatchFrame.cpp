@@ -1,16 +1,13 @@
 #include "BatchFrame.h"
 
 #include "AppContext.h"
-#include "BatchRun.h"
 #include "Clock.h"
 #include "DataPaths.h"
 #include "DeferredIcon.h"
-#include "DrawSession.h"
 #include "MessageMeans.h"
 #include "NumberRange.h"
 #include "Platform.h"
 #include "ResultExport.h"
-#include "TypedNumber.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -37,10 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The first texts of the count and rolling-time boxes, which the frame reports before they exist.
-const QString firstCount = QStringLiteral("0");
-const QString firstRollingTime = QStringLiteral("1");
 
 // The count box takes only digits and backspace as typed characters, like the range fields;
 // keys that type nothing (arrows, Delete) and Tab, which moves the focus on, keep working.
@@ -132,57 +125,64 @@ void showText(QPlainTextEdit *box, QString &shown, const QString &text)
 
 } // namespace
 
-BatchFrame::BatchFrame(AppContext &context, DrawSession &session, QWidget *parent)
+BatchFrame::BatchFrame(AppContext &context, BatchPanel &panel, QWidget *parent)
     : QGroupBox(QStringLiteral("批量抽取"), parent)
     , m_context(context)
-    , m_session(session)
+    , m_panel(panel)
 {
     setObjectName(QStringLiteral("Frame1"));
-    m_batch = new BatchRun(session, context.clock, this);
-    m_winning = new WinningListRun(session, context.clock, m_awards, this);
-    setTimings(m_timings);
+    BatchRun &batch = panel.batchRun();
+    WinningListRun &winning = panel.winningListRun();
 
-    // The controls show what the runs hold; before they are built there is nothing to show.
-    connect(m_batch, &BatchRun::textChanged, this, [this] {
+    // The controls show what the panel holds; before they are built there is nothing to show.
+    connect(&batch, &BatchRun::textChanged, this, [this] {
         if (m_content)
-            showText(m_batchResult, m_shownBatchText, m_batch->text());
+            showText(m_batchResult, m_shownBatchText, m_panel.batchText());
     });
-    connect(m_batch, &BatchRun::progressChanged, this, [this](int percent) {
+    connect(&batch, &BatchRun::progressChanged, this, [this](int percent) {
         if (m_content)
             m_progress->setValue(percent);
     });
-    connect(m_batch, &BatchRun::drawnChanged, this, [this](int drawn) {
+    connect(&batch, &BatchRun::drawnChanged, this, [this](int drawn) {
         if (m_content)
             m_drawnCounter->setText(QString::number(drawn));
     });
-    connect(m_batch, &BatchRun::runningChanged, this, [this](bool running) {
-        if (!running)
-            m_batchStartAllowed = true;
-        updateControls();
-    });
-
-    connect(m_winning, &WinningListRun::textChanged, this, [this] {
+    connect(&winning, &WinningListRun::textChanged, this, [this] {
         if (m_content)
-            showText(m_winningResult, m_shownWinningText, m_winning->text());
+            showText(m_winningResult, m_shownWinningText, m_panel.winningText());
     });
-    connect(m_winning, &WinningListRun::progressChanged, this, [this](double progress) {
+    connect(&winning, &WinningListRun::progressChanged, this, [this](double progress) {
         if (m_content)
             m_progress->setValue(qBound(0, int(progress), 100));
     });
-    connect(m_winning, &WinningListRun::remainingChanged, this, &BatchFrame::refreshRemainingTable);
-    connect(m_winning, &WinningListRun::stateChanged, this, &BatchFrame::updateControls);
-    connect(m_winning, &WinningListRun::finished, this,
+    connect(&winning, &WinningListRun::remainingChanged, this, &BatchFrame::refreshRemainingTable);
+    connect(&winning, &WinningListRun::finished, this,
             [this](const QString &message) { m_context.messages.information(message); });
 
-    // A manual winning-list run takes its winners from the operator's own draws.
-    connect(&session, &DrawSession::startPressed, m_winning, &WinningListRun::afterStart);
-    connect(&session, &DrawSession::resultFixed, m_winning, [this] { m_winning->afterConfirm(); });
-    connect(&session, &DrawSession::timedRollFinished, m_winning, &WinningListRun::timedRollFinished);
-    connect(&session, &DrawSession::kindChanged, this, [this] { setBatchStartEnabled(false); });
-    connect(&session, &DrawSession::poolReplaced, this, [this](DrawSession::Producer producer) {
-        if (producer == DrawSession::Producer::Names || producer == DrawSession::Producer::Range)
-            setBatchStartEnabled(true);
+    connect(&panel, &BatchPanel::controlsChanged, this, &BatchFrame::updateControls);
+    connect(&panel, &BatchPanel::awardsChanged, this, &BatchFrame::refreshAwardTable);
+    connect(&panel, &BatchPanel::functionChanged, this, [this](Function function) {
+        if (!m_content)
+            return;
+        (function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
+        showFunction(function);
     });
+    connect(&panel, &BatchPanel::intervalOptionChanged, this, [this](int option) {
+        if (m_content)
+            m_intervals->button(option)->setChecked(true);
+    });
+    // A box the operator types in already holds the text; only a change from elsewhere is shown.
+    const std::pair<void (BatchPanel::*)(const QString &), QLineEdit * BatchFrame::*> boxes[] = {
+        {&BatchPanel::countTextChanged, &BatchFrame::m_count},
+        {&BatchPanel::rollingTimeTextChanged, &BatchFrame::m_rollingTime},
+        {&BatchPanel::perLineTextChanged, &BatchFrame::m_perLine},
+    };
+    for (const auto &[changed, box] : boxes) {
+        connect(&panel, changed, this, [this, box = box](const QString &text) {
+            if (m_content && (this->*box)->text() != text)
+                (this->*box)->setText(text);
+        });
+    }
 }
 
 BatchFrame::~BatchFrame() = default;
@@ -192,14 +192,14 @@ void BatchFrame::ensureContent()
     if (m_content)
         return;
     buildControls();
-    // What was set before the controls existed.
-    (m_function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
-    m_intervals->button(m_interval)->setChecked(true);
-    showFunction(m_function);
+    // What the panel held before the controls existed.
+    (m_panel.function() == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true);
+    m_intervals->button(m_panel.intervalOption())->setChecked(true);
+    showFunction(m_panel.function());
     applyResultPoints();
-    showText(m_batchResult, m_shownBatchText, m_batch->text());
-    showText(m_winningResult, m_shownWinningText, m_winning->text());
-    m_drawnCounter->setText(QString::number(m_batch->drawn()));
+    showText(m_batchResult, m_shownBatchText, m_panel.batchText());
+    showText(m_winningResult, m_shownWinningText, m_panel.winningText());
+    m_drawnCounter->setText(QString::number(m_panel.drawnCounter()));
     refreshAwardTable();
     refreshRemainingTable();
     updateControls();
@@ -278,13 +278,13 @@ void BatchFrame::buildControls()
     sdoc->setObjectName(QStringLiteral("sdoc"));
 
     // Row 1: count (batch) or rolling time (winning list), per-line box, start buttons.
-    m_count = makeLineEdit(QStringLiteral("cqgs"), firstCount, m_content);
+    m_count = makeLineEdit(QStringLiteral("cqgs"), m_panel.countText(), m_content);
     m_count->installEventFilter(new DigitKeyFilter(m_count));
     m_countLabel = addLabel(QStringLiteral("抽取个数："), m_count, m_content);
-    m_rollingTime = makeLineEdit(QStringLiteral("Text8"), firstRollingTime, m_content);
+    m_rollingTime = makeLineEdit(QStringLiteral("Text8"), m_panel.rollingTimeText(), m_content);
     m_rollLabel = addLabel(QStringLiteral("姓名滚动时间:"), m_rollingTime, m_content);
     m_secondsLabel = new QLabel(QStringLiteral("秒"), m_content);
-    m_perLine = makeLineEdit(QStringLiteral("Text13"), QStringLiteral("1"), m_content);
+    m_perLine = makeLineEdit(QStringLiteral("Text13"), m_panel.perLineText(), m_content);
     QLabel *perLineLabel = addLabel(QStringLiteral("每行个数:"), m_perLine, m_content);
     m_startBatch = new QPushButton(QStringLiteral("开始抽取"), m_content);
     m_startBatch->setObjectName(QStringLiteral("Command3"));
@@ -331,21 +331,34 @@ void BatchFrame::buildControls()
     m_remainingGrid = makeAwardGrid(QStringLiteral("G2"), QStringLiteral("剩余奖项"), this);
     m_remainingGrid->setVisible(false);
 
+    // The award inputs: a narrow labelled column between the table and the result, so that the
+    // result box keeps the room for its longest line ("开始:" and the date and time).
     m_awardInputs = new QWidget(m_content);
+    m_awardInputs->setObjectName(QStringLiteral("awardInputs"));
     auto *inputs = new QVBoxLayout(m_awardInputs);
     inputs->setContentsMargins(0, 0, 0, 0);
     m_awardName = makeLineEdit(QStringLiteral("Text11"), QString(), m_awardInputs);
     m_awardName->setToolTip(QStringLiteral("奖项名"));
-    m_awardName->setAccessibleName(QStringLiteral("奖项名"));
+    m_awardNameLabel = addLabel(QStringLiteral("奖项名:"), m_awardName, m_awardInputs);
     m_awardCount = makeLineEdit(QStringLiteral("Text12"), QString(), m_awardInputs);
     m_awardCount->setToolTip(QStringLiteral("此奖项需要抽取的人数"));
+    m_awardCountLabel = addLabel(QStringLiteral("人数:"), m_awardCount, m_awardInputs);
     m_awardCount->setAccessibleName(QStringLiteral("此奖项需要抽取的人数"));
     m_addAward = new QPushButton(QStringLiteral("添加奖项"), m_awardInputs);
     m_addAward->setObjectName(QStringLiteral("Command4"));
+    inputs->addWidget(m_awardNameLabel);
     inputs->addWidget(m_awardName);
+    inputs->addWidget(m_awardCountLabel);
     inputs->addWidget(m_awardCount);
     inputs->addWidget(m_addAward);
     inputs->addStretch(1);
+    // As wide as the button and six characters of a name, never wider.
+    const int inputWidth = qMax(m_addAward->sizeHint().width(),
+                                m_awardName->fontMetrics().horizontalAdvance(QStringLiteral("一等奖品名称")));
+    m_awardInputs->setFixedWidth(inputWidth);
+    // The table: its two columns, never the result's room.
+    m_awardGrid->setMaximumWidth(m_awardGrid->fontMetrics().horizontalAdvance(QStringLiteral("奖项名奖项名数量数"))
+                                 + 24);
 
     // Row 3: the result texts.
     m_batchResult = makeResultBox(QStringLiteral("Text2"), QStringLiteral("批量抽取结果"), Qt::black, m_content);
@@ -355,6 +368,9 @@ void BatchFrame::buildControls()
     grid->addWidget(m_awardInputs, 3, 2, 1, 1);
     grid->addWidget(m_winningResult, 3, 3, 1, 3);
     grid->setRowStretch(3, 1);
+    // The result columns take what the table and the inputs leave.
+    for (int column = 3; column < 6; ++column)
+        grid->setColumnStretch(column, 1);
 
     m_progress = new QProgressBar(m_content);
     m_progress->setObjectName(QStringLiteral("Bar1"));
@@ -386,71 +402,34 @@ void BatchFrame::buildControls()
     // assistive toggle alike.
     connect(functions, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *option, bool checked) {
         const Function function = option == m_batchFunction ? Function::Batch : Function::WinningList;
-        if (checked && function != m_function)
-            applyFunction(function);
+        if (checked && function != m_panel.function())
+            m_panel.setFunction(function);
     });
     // Any way an option gets checked (a click, an arrow key, an assistive toggle) sets the step.
     connect(m_intervals, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (!checked)
-            return;
-        m_interval = id;
-        m_batch->setStepTime(m_timings.stepTimes.at(size_t(id)));
+        if (checked)
+            m_panel.setIntervalOption(id);
     });
     connect(m_startBatch, &QPushButton::clicked, this, &BatchFrame::startBatch);
     connect(m_addAward, &QPushButton::clicked, this, &BatchFrame::addAward);
     connect(m_awardGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_awardMenu->popup(m_awardGrid->viewport()->mapToGlobal(pos)); });
     connect(deleteAward, &QAction::triggered, this, &BatchFrame::deleteSelectedAward);
-    connect(clearAward, &QAction::triggered, this, &BatchFrame::clearAwards);
-    connect(m_winningButton, &QPushButton::clicked, this, &BatchFrame::winningListButtonClicked);
-    connect(m_automatic, &QPushButton::clicked, this, &BatchFrame::chooseAutomatic);
-    connect(m_manual, &QPushButton::clicked, this, [this] { m_winning->runManual(); });
-    connect(m_cancelMode, &QPushButton::clicked, this, [this] { m_winning->cancel(); });
+    connect(clearAward, &QAction::triggered, &m_panel, &BatchPanel::clearAwards);
+    connect(m_winningButton, &QPushButton::clicked, this,
+            [this] { warnIf(WinningListRun::warningText(m_panel.winningListButton())); });
+    connect(m_automatic, &QPushButton::clicked, this,
+            [this] { warnIf(WinningListRun::warningText(m_panel.chooseAutomatic())); });
+    connect(m_manual, &QPushButton::clicked, &m_panel, &BatchPanel::chooseManual);
+    connect(m_cancelMode, &QPushButton::clicked, &m_panel, &BatchPanel::cancelChoice);
+    connect(m_count, &QLineEdit::textChanged, &m_panel, &BatchPanel::setCountText);
+    connect(m_rollingTime, &QLineEdit::textChanged, &m_panel, &BatchPanel::setRollingTimeText);
+    connect(m_perLine, &QLineEdit::textChanged, &m_panel, &BatchPanel::setPerLineText);
     connect(m_copyResults, &QToolButton::clicked, this, &BatchFrame::copyResult);
     connect(m_saveResults, &QToolButton::clicked, this, &BatchFrame::openSaveMenu);
     connect(stxt, &QAction::triggered, this, [this] { saveResult(false); });
     connect(sdoc, &QAction::triggered, this, [this] { saveResult(true); });
     connect(m_printResults, &QToolButton::clicked, this, &BatchFrame::printResult);
-}
-
-void BatchFrame::setTimings(const BatchTimings &timings)
-{
-    m_timings = timings;
-    m_batch->setStepDelay(timings.stepDelay);
-    m_batch->setStepTime(timings.stepTimes.at(size_t(intervalOption())));
-    m_winning->setPause(timings.winnerPause);
-}
-
-void BatchFrame::setBatchStartEnabled(bool enabled)
-{
-    m_batchStartAllowed = enabled;
-    updateControls();
-}
-
-bool BatchFrame::runInProgress() const
-{
-    return m_batch->isRunning() || m_winning->state() == WinningListRun::State::Automatic;
-}
-
-BatchFrame::Function BatchFrame::function() const
-{
-    return m_function;
-}
-
-void BatchFrame::setFunction(Function function)
-{
-    if (m_content && function != m_function)
-        (function == Function::Batch ? m_batchFunction : m_winningFunction)->setChecked(true); // applies it
-    else
-        applyFunction(function);
-}
-
-void BatchFrame::applyFunction(Function function)
-{
-    m_function = function;
-    if (m_content)
-        showFunction(function);
-    emit functionChosen(function);
 }
 
 void BatchFrame::showFunction(Function function)
@@ -466,30 +445,15 @@ void BatchFrame::showFunction(Function function)
         widget->setVisible(!batch);
 }
 
-int BatchFrame::intervalOption() const
-{
-    return m_interval;
-}
-
-void BatchFrame::setIntervalOption(int option)
-{
-    if (option < 0 || option >= int(m_timings.stepTimes.size()))
-        return;
-    m_interval = option;
-    if (m_content)
-        m_intervals->button(option)->setChecked(true);
-    m_batch->setStepTime(m_timings.stepTimes.at(size_t(option)));
-}
-
 void BatchFrame::updateControls()
 {
     if (!m_content)
         return;
-    const WinningListRun::State state = m_winning->state();
-    const bool batchRunning = m_batch->isRunning();
+    const WinningListRun::State state = m_panel.winningListRun().state();
+    const bool batchRunning = m_panel.batchRun().isRunning();
     // One run at a time: a batch pressing Start and Confirm during a manual winning-list run
     // would be taken for the operator's winners.
-    m_startBatch->setEnabled(m_batchStartAllowed && !batchRunning && state == WinningListRun::State::Idle);
+    m_startBatch->setEnabled(m_panel.batchStartAllowed() && !batchRunning && state == WinningListRun::State::Idle);
     m_winningButton->setEnabled(!batchRunning && state != WinningListRun::State::Automatic);
     m_winningButton->setText(state == WinningListRun::State::Manual ? QStringLiteral("停止抽取中奖名单")
                                                                     : QStringLiteral("开始抽取中奖名单"));
@@ -501,21 +465,16 @@ void BatchFrame::updateControls()
 
 void BatchFrame::startBatch()
 {
-    if (m_batch->isRunning() || m_winning->isActive())
-        return;
-    const BatchRun::StartError error = m_batch->start(m_perLine->text(), m_count->text());
-    warnIf(BatchRun::warningText(error));
-    updateControls();
+    warnIf(BatchRun::warningText(m_panel.startBatch()));
 }
 
 void BatchFrame::addAward()
 {
-    const AwardTable::AddError error = m_awards.add(m_awardName->text(), m_awardCount->text());
+    const AwardTable::AddError error = m_panel.addAward(m_awardName->text(), m_awardCount->text());
     if (error != AwardTable::AddError::None) {
         warnIf(AwardTable::warningText(error));
         return;
     }
-    refreshAwardTable();
     m_awardName->clear();
     m_awardCount->clear();
 }
@@ -523,69 +482,33 @@ void BatchFrame::addAward()
 void BatchFrame::deleteSelectedAward()
 {
     const QModelIndexList selected = m_awardGrid->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    m_awards.removeAt(selected.first().row());
-    refreshAwardTable();
-}
-
-void BatchFrame::clearAwards()
-{
-    if (m_awards.rowCount() == 0)
-        return;
-    m_awards.clear();
-    refreshAwardTable();
+    if (!selected.isEmpty())
+        m_panel.removeAward(selected.first().row());
 }
 
 void BatchFrame::refreshAwardTable()
 {
     if (m_content)
-        fillGrid(m_awardGrid, m_awards.rows());
+        fillGrid(m_awardGrid, m_panel.awardTable().rows());
 }
 
 void BatchFrame::refreshRemainingTable()
 {
     if (m_content)
-        fillGrid(m_remainingGrid, m_winning->remaining().asAwards());
-}
-
-void BatchFrame::winningListButtonClicked()
-{
-    if (m_batch->isRunning())
-        return;
-    if (m_winning->state() == WinningListRun::State::Manual) {
-        warnIf(WinningListRun::warningText(m_winning->stopManual(m_perLine->text())));
-        return;
-    }
-    if (m_winning->state() != WinningListRun::State::Idle)
-        return;
-    warnIf(WinningListRun::warningText(m_winning->begin(m_perLine->text(), m_rollingTime->text())));
-}
-
-void BatchFrame::chooseAutomatic()
-{
-    warnIf(WinningListRun::warningText(m_winning->runAutomatic(m_rollingTime->text())));
-}
-
-QString BatchFrame::exportText() const
-{
-    if (function() == Function::Batch)
-        return m_batch->text();
-    return ResultExport::winningListText(m_session.nameSource(), m_winning->text(),
-                                         BatchRun::timeText(m_context.clock.now()));
+        fillGrid(m_remainingGrid, m_panel.remainingAwardRows());
 }
 
 void BatchFrame::copyResult()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(exportText());
+    clipboard->setText(m_panel.exportText(m_context.clock.now()));
     m_context.messages.information(QStringLiteral("内容已复制到剪贴板"));
 }
 
 void BatchFrame::openSaveMenu()
 {
-    if (m_batch->text().isEmpty() && m_winning->text().isEmpty())
+    if (m_panel.batchText().isEmpty() && m_panel.winningText().isEmpty())
         return;
     m_saveMenu->popup(QCursor::pos());
 }
@@ -607,7 +530,7 @@ void BatchFrame::saveResult(bool asDoc)
                                         + QStringLiteral(" 已存在,要替换它吗?")))
         return;
     QString error;
-    if (!ResultExport::save(path, exportText(), &error)) {
+    if (!ResultExport::save(path, m_panel.exportText(m_context.clock.now()), &error)) {
         m_context.messages.warning(ResultExport::saveFailedText(path, error));
         return;
     }
@@ -616,120 +539,9 @@ void BatchFrame::saveResult(bool asDoc)
 
 void BatchFrame::printResult()
 {
-    const QString text = function() == Function::Batch ? m_batch->text() : m_winning->text();
     // A cancelled print dialog stays silent; only a failed job is reported.
-    if (m_context.platform.dialogs->printText(window(), text) == Dialogs::PrintOutcome::Failed)
+    if (m_context.platform.dialogs->printText(window(), m_panel.shownText()) == Dialogs::PrintOutcome::Failed)
         m_context.messages.warning(QStringLiteral("打印结果时出现错误,请稍候重试"));
-}
-
-QString BatchFrame::batchResultText() const
-{
-    return m_batch->text();
-}
-
-void BatchFrame::setBatchResultText(const QString &text)
-{
-    m_batch->setText(text);
-}
-
-QString BatchFrame::winningResultText() const
-{
-    return m_winning->text();
-}
-
-void BatchFrame::setWinningResultText(const QString &text)
-{
-    m_winning->setText(text);
-}
-
-int BatchFrame::drawnCounter() const
-{
-    return m_batch->drawn();
-}
-
-void BatchFrame::setDrawnCounter(int drawn)
-{
-    ensureContent();
-    m_batch->setRequested(TypedNumber::value(m_count->text()));
-    m_batch->setDrawn(drawn);
-    if (drawn == TypedNumber::value(m_count->text())) {
-        m_batchStartAllowed = true;
-        updateControls();
-    }
-}
-
-void BatchFrame::setAwardRows(const QList<Award> &rows)
-{
-    m_awards.setRows(rows);
-    refreshAwardTable();
-}
-
-QList<Award> BatchFrame::remainingAwardRows() const
-{
-    return m_winning->remaining().asAwards();
-}
-
-void BatchFrame::setRemainingAwardRows(const QList<Award> &rows)
-{
-    m_winning->setRemainingRows(rows);
-}
-
-WinningListRun::State BatchFrame::winningListState() const
-{
-    return m_winning->state();
-}
-
-BatchFrame::ProjectState BatchFrame::projectState() const
-{
-    ProjectState state;
-    state.count = countText();
-    state.rollingTime = rollingTimeText();
-    state.drawnCounter = QString::number(m_batch->drawn());
-    state.interval = m_interval;
-    state.function = m_function;
-    state.batchText = batchResultText();
-    state.winningText = winningResultText();
-    state.awards = m_awards.rows();
-    state.remainingAwards = remainingAwardRows();
-    return state;
-}
-
-void BatchFrame::applyProjectState(const ProjectState &state)
-{
-    setCountText(state.count);
-    setRollingTimeText(state.rollingTime);
-    setDrawnCounter(int(TypedNumber::value(state.drawnCounter)));
-    if (state.interval)
-        setIntervalOption(*state.interval);
-    if (state.function)
-        setFunction(*state.function);
-    setBatchResultText(state.batchText);
-    setWinningResultText(state.winningText);
-    setAwardRows(state.awards);
-    setRemainingAwardRows(state.remainingAwards);
-}
-
-// The two boxes keep what the operator typed; before they exist they hold their first texts.
-QString BatchFrame::countText() const
-{
-    return m_content ? m_count->text() : firstCount;
-}
-
-void BatchFrame::setCountText(const QString &text)
-{
-    ensureContent();
-    m_count->setText(text);
-}
-
-QString BatchFrame::rollingTimeText() const
-{
-    return m_content ? m_rollingTime->text() : firstRollingTime;
-}
-
-void BatchFrame::setRollingTimeText(const QString &text)
-{
-    ensureContent();
-    m_rollingTime->setText(text);
 }
 
 void BatchFrame::warnIf(const QString &text)

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "AwardTable.h"
-#include "WinningListRun.h"
+#include "BatchPanel.h"
 
 #include <QGroupBox>
 
-#include <array>
 #include <optional>
 #include <utility>
 
 struct AppContext;
-class BatchRun;
-class DrawSession;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -23,110 +19,37 @@ class QRadioButton;
 class QTableWidget;
 class QToolButton;
 
-// Step times of the runs. The defaults are the program's; tests shorten them.
-struct BatchTimings
-{
-    int stepDelay = 10; // `piliang`
-    std::array<int, 5> stepTimes{25, 1000, 3000, 4000, 5000}; // `sj` for "瞬间", "1秒" … "5秒"
-    int winnerPause = WinningListRun::DefaultPause;
-};
-
-// The frame "批量抽取" (`Frame1`) of the main window: the batch draw and the winning-list draw,
-// both driving the draw session as their unattended draw, and the export of their result texts.
+// The frame "批量抽取" (`Frame1`) of the main window: a view of the batch panel, its batch draw
+// and winning-list draw, and the export of their result texts.
 class BatchFrame : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    enum class Function
-    {
-        Batch,
-        WinningList
-    };
+    using Function = BatchPanel::Function;
 
-    BatchFrame(AppContext &context, DrawSession &session, QWidget *parent = nullptr);
+    BatchFrame(AppContext &context, BatchPanel &panel, QWidget *parent = nullptr);
     ~BatchFrame() override;
 
+    BatchPanel &panel() const { return m_panel; }
+
     // The frame is built as its title alone; its controls are built here, when the frame first
-    // comes into view or a caller needs them. Until then the runs and the members below hold
-    // what the controls will show.
+    // comes into view or a caller needs them. Until then the panel holds what they will show.
     void ensureContent();
     bool hasContent() const { return m_content != nullptr; }
     // The point sizes of the two result boxes (the layout routine's), kept for when they exist.
     void setResultPoints(double batchPoints, double winningPoints);
 
-    // "开始抽取" (`Command3`): enabled by the name import and "确定范围", disabled by a kind switch.
-    void setBatchStartEnabled(bool enabled);
-    // True while a batch or winning-list run owns the draw.
-    bool runInProgress() const;
-
-    void setTimings(const BatchTimings &timings);
-
-    // The function switch "功能"; setting it runs the switch as a click does.
-    Function function() const;
-    void setFunction(Function function);
-    // 0 to 4: "瞬间", "1秒", "3秒", "4秒", "5秒".
-    int intervalOption() const;
-    void setIntervalOption(int option);
-
-    QString batchResultText() const;
-    void setBatchResultText(const QString &text);
-    QString winningResultText() const;
-    void setWinningResultText(const QString &text);
-    // The drawn counter `Text3`; equal to the requested count it re-enables "开始抽取".
-    int drawnCounter() const;
-    void setDrawnCounter(int drawn);
-    const AwardTable &awardTable() const { return m_awards; }
-    void setAwardRows(const QList<Award> &rows);
-    QList<Award> remainingAwardRows() const;
-    void setRemainingAwardRows(const QList<Award> &rows);
-    WinningListRun::State winningListState() const;
-
-    // What a project keeps of the frame. The per-line count and a winning-list run in progress
-    // are not kept.
-    struct ProjectState
-    {
-        QString count; // "抽取个数："
-        QString rollingTime; // "姓名滚动时间:"
-        QString drawnCounter; // `Text3`; empty counts as 0
-        std::optional<int> interval; // 0 to 4; none selects nothing
-        std::optional<Function> function;
-        QString batchText;
-        QString winningText;
-        QList<Award> awards;
-        QList<Award> remainingAwards;
-    };
-    ProjectState projectState() const;
-    // In the order a load needs: the count before the counter, so that a finished batch
-    // re-enables "开始抽取"; the function switch before the texts it shows.
-    void applyProjectState(const ProjectState &state);
-    QString countText() const;
-    void setCountText(const QString &text);
-    QString rollingTimeText() const;
-    void setRollingTimeText(const QString &text);
-
-    // What copy and save take: the batch text, or the winning-list text with its header and
-    // copy-time line, following the function switch.
-    QString exportText() const;
-
-signals:
-    // The function switch was set, by a click or by setFunction().
-    void functionChosen(BatchFrame::Function function);
-
 private:
     void buildControls();
-    void applyFunction(Function function);
     void showFunction(Function function);
     void applyResultPoints();
     void updateControls();
     void startBatch();
     void addAward();
     void deleteSelectedAward();
-    void clearAwards();
     void refreshAwardTable();
     void refreshRemainingTable();
-    void winningListButtonClicked();
-    void chooseAutomatic();
     void copyResult();
     void openSaveMenu();
     void saveResult(bool asDoc);
@@ -134,15 +57,8 @@ private:
     void warnIf(const QString &text);
 
     AppContext &m_context;
-    DrawSession &m_session;
-    AwardTable m_awards;
-    BatchRun *m_batch = nullptr;
-    WinningListRun *m_winning = nullptr;
-    BatchTimings m_timings;
-    Function m_function = Function::Batch;
-    int m_interval = 0;
+    BatchPanel &m_panel;
     std::optional<std::pair<double, double>> m_resultPoints;
-    bool m_batchStartAllowed = false;
     QString m_shownBatchText;
     QString m_shownWinningText;
 
@@ -163,6 +79,8 @@ private:
     QTableWidget *m_remainingGrid = nullptr;
     QLineEdit *m_awardName = nullptr;
     QLineEdit *m_awardCount = nullptr;
+    QLabel *m_awardNameLabel = nullptr;
+    QLabel *m_awardCountLabel = nullptr;
     QPushButton *m_addAward = nullptr;
     QWidget *m_awardInputs = nullptr;
     QMenu *m_awardMenu = nullptr;

@@ -4,6 +4,7 @@
 
 #include "AppContext.h"
 #include "BatchFrame.h"
+#include "BatchPanel.h"
 #include "Clock.h"
 #include "DisplayPanel.h"
 #include "DrawSession.h"
@@ -106,12 +107,13 @@ int twipWidth(const QWidget *widget)
 
 } // namespace
 
-MainWindow::MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options,
+MainWindow::MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options, BatchPanel &batchPanel,
                        const std::function<void()> &beforeFirstFont, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_session(session)
     , m_options(options)
+    , m_batchPanel(batchPanel)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MessageMeans::titleText());
@@ -265,7 +267,7 @@ void MainWindow::buildControls()
 
     // The frames under the buttons: batch or question on the left, the lists on the right, the
     // divider between them. The several-files frame `Frame6` takes the batch frame's place in its kind.
-    m_batchFrame = new BatchFrame(m_context, m_session, central);
+    m_batchFrame = new BatchFrame(m_context, m_batchPanel, central);
     m_questionFrame = new QuestionFrame(m_session, central);
     m_poolPanel = new PoolPanel(m_session, central);
     m_divider = new QFrame(central);
@@ -276,9 +278,22 @@ void MainWindow::buildControls()
     orange.setColor(QPalette::Window, QColor(255, 128, 0));
     m_divider->setPalette(orange);
     // The batch function hides "隐私保护"; the winning-list function leaves it as it is.
-    connect(m_batchFrame, &BatchFrame::functionChosen, this, [this](BatchFrame::Function function) {
-        if (function == BatchFrame::Function::Batch)
+    connect(&m_batchPanel, &BatchPanel::functionChanged, this, [this](BatchPanel::Function function) {
+        if (function == BatchPanel::Function::Batch)
             m_privacy->setVisible(false);
+    });
+    // A project sets the caption, the mark of "居中", the window's size and the result's font
+    // through the options; the window follows.
+    showLayoutCaption(m_options.layoutCaption());
+    connect(&m_options, &ProjectOptions::layoutCaptionChanged, this, &MainWindow::showLayoutCaption);
+    connect(&m_options, &ProjectOptions::centreMarkChanged, this, &MainWindow::showCentreMark);
+    connect(&m_options, &ProjectOptions::batchResultPointsRequested, this, &MainWindow::setBatchResultFontSize);
+    connect(&m_options, &ProjectOptions::layoutRequested, this, [this](bool extended) {
+        // A project's compact strip is as wide as the menu's, not as the layout button's.
+        if (extended)
+            showExtended();
+        else
+            showCompact(MainLayout::kCompactWidth);
     });
 
     placeControls();
@@ -407,12 +422,14 @@ void MainWindow::buildMenus()
         m_centreAction->setChecked(true);
         m_leftAction->setChecked(false);
         m_layout.alignCentre(MainLayout::toTwips(m_display->display()->width()));
+        m_options.setCentreMark(true);
         placeDisplay();
     });
     own(m_leftAction, [this] {
         m_leftAction->setChecked(true);
         m_centreAction->setChecked(false);
         m_layout.alignLeft();
+        m_options.setCentreMark(false);
         placeDisplay();
     });
 
@@ -652,6 +669,12 @@ void MainWindow::showExtended()
 
 void MainWindow::setLayoutCaption(const QString &caption)
 {
+    showLayoutCaption(caption);
+    m_options.setLayoutCaption(caption);
+}
+
+void MainWindow::showLayoutCaption(const QString &caption)
+{
     m_layout.setToggleCaption(caption);
     m_toggle->setText(caption);
 }
@@ -662,7 +685,7 @@ void MainWindow::setBatchResultFontSize(double points)
     applyFonts();
 }
 
-void MainWindow::setCentreMark(bool marked)
+void MainWindow::showCentreMark(bool marked)
 {
     m_centreAction->setChecked(marked);
     m_layout.markCentred(marked);
@@ -691,6 +714,7 @@ void MainWindow::relayout()
     const QSize outer = frameGeometry().size();
     m_layout.arrange(MainLayout::toTwips(outer.width()), MainLayout::toTwips(outer.height()),
                      windowStateOf(windowState()), measures());
+    m_options.setLayoutCaption(m_layout.toggleCaption());
     placeControls();
 }
 

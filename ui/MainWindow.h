@@ -10,6 +10,7 @@
 
 struct AppContext;
 class BatchFrame;
+class BatchPanel;
 class DisplayPanel;
 class PoolPanel;
 class ProjectOptions;
@@ -37,7 +38,7 @@ class MainWindow : public QMainWindow
 public:
     // beforeFirstFont runs once the menus are built, before anything is measured in a font: the
     // program waits there for fontconfig, which starts up on another thread meanwhile.
-    MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options,
+    MainWindow(AppContext &context, DrawSession &session, ProjectOptions &options, BatchPanel &batchPanel,
                const std::function<void()> &beforeFirstFont = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -72,14 +73,8 @@ public:
     // Neither touches the view-mode marks.
     void showCompact(double widthTwips);
     void showExtended();
-    // The layout button's caption: what a project's `Smode` records, and what an older project sets.
+    // The layout button's caption, kept in the project options as well.
     QString layoutCaption() const { return m_layout.toggleCaption(); }
-    void setLayoutCaption(const QString &caption);
-    // An older project's font size of the batch result box.
-    void setBatchResultFontSize(double points);
-    // An older project's mark of "居中": only the mark, the display stays where it is until the
-    // next roll step or font step centres it.
-    void setCentreMark(bool marked);
     // Sets the marks of "简洁模式", "高级模式" and "全屏模式": only `marked` (an object name) on.
     void setModeMarks(const QString &marked);
     // The layout routine, on every resize and after each change of the box height.
@@ -125,6 +120,10 @@ private:
     void refreshClockTitle();
     void setKeyboardHandling(bool on);
 
+    void setLayoutCaption(const QString &caption);
+    void showLayoutCaption(const QString &caption);
+    void setBatchResultFontSize(double points);
+    void showCentreMark(bool marked);
     void placeControls();
     void buildFramesInView();
     void placeRange();
@@ -137,6 +136,7 @@ private:
     AppContext &m_context;
     DrawSession &m_session;
     ProjectOptions &m_options;
+    BatchPanel &m_batchPanel;
     bool m_keyboardHandling = false;
     MainLayout m_layout;
     // The strip's height is the outer window's; the frame is known once the window shows.

@@ -57,19 +57,21 @@ void setTextColour(QWidget *widget, const QColor &colour)
 }
 } // namespace
 
-MultiWindow::MultiWindow(AppContext &context, TunePlayer &rollingTune, TunePlayer &finishTune, QWidget *parent)
+MultiWindow::MultiWindow(AppContext &context, MultiBoxDraw &draw, TunePlayer &rollingTune, TunePlayer &finishTune,
+                         QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_context(context)
     , m_rollingTune(rollingTune)
     , m_finishTune(finishTune)
-    , m_history(context.paths.historyFolder(), context.clock)
-    , m_draw(context.random, m_history)
+    , m_draw(draw)
 {
     setObjectName(QStringLiteral("Multi"));
     setWindowTitle(MessageMeans::titleText());
     setAccessibleName(QStringLiteral("多文本同时抽取"));
 
     m_panel = buildPanel();
+    // The draw may hold a project's settings from before the window existed.
+    refreshFromDraw();
 
     m_boxArea = new QWidget(this);
     m_boxArea->setObjectName(QStringLiteral("boxArea"));
@@ -86,6 +88,7 @@ MultiWindow::MultiWindow(AppContext &context, TunePlayer &rollingTune, TunePlaye
     connect(&m_draw, &MultiBoxDraw::coloursChanged, this, &MultiWindow::showBoxColours);
     connect(&m_draw, &MultiBoxDraw::layoutRequested, this, &MultiWindow::layoutBoxes);
     connect(&m_draw, &MultiBoxDraw::rollingChanged, this, &MultiWindow::rollingChanged);
+    connect(&m_draw, &MultiBoxDraw::settingsChanged, this, &MultiWindow::refreshFromDraw);
     syncBoxes();
     layoutBoxes();
 
@@ -346,30 +349,22 @@ void MultiWindow::setTitleSource(const QWidget *window)
 void MultiWindow::receiveNames(const QStringList &names, const QString &source)
 {
     m_draw.importNames(names, source);
-    m_mfile->setText(source);
 }
 
-MultiBoxState MultiWindow::MCreatePRJ() const
-{
-    return MultiBoxProject::capture(m_draw);
-}
-
-void MultiWindow::MLoadPRJ(const MultiBoxState &state)
-{
-    const QList<Error> refused = MultiBoxProject::restore(m_draw, state);
-    refreshFromDraw();
-    for (Error error : refused)
-        warnIfRefused(error);
-}
-
+// The boxes show what the draw holds; a box already holding it is left alone, so that typing
+// keeps its cursor.
 void MultiWindow::refreshFromDraw()
 {
+    const auto show = [](QLineEdit *box, const QString &text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->setText(m_draw.fieldText(Field(i)));
+        show(m_fields[i], m_draw.fieldText(Field(i)));
     m_autoShield->setChecked(m_draw.autoShield());
     m_protect->setChecked(m_draw.masking());
-    m_positions->setText(m_draw.positions());
-    m_mfile->setText(m_draw.source());
+    show(m_positions, m_draw.positions());
+    show(m_mfile, m_draw.source());
 }
 
 void MultiWindow::warnIfRefused(Error error)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "HistoryLog.h"
 #include "MultiBoxDraw.h"
-#include "MultiBoxProject.h"
 #include "NameReceiver.h"
 
 #include <QPointer>
@@ -22,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class TunePlayer;
 
-// The multi-box window `Multi` ("多文本同时抽取"): a view of its own MultiBoxDraw. The left panel
+// The multi-box window `Multi` ("多文本同时抽取"): a view of the program's MultiBoxDraw. The left panel
 // holds the kind options, the settings fields with their "确定" buttons, the options, the title
 // line, the start and stop buttons and the two lists; the boxes and the title stand in the box
 // area on the right. It shares the main window's two tune players.
@@ -40,7 +38,8 @@ public:
     };
     Q_ENUM(MainKind)
 
-    MultiWindow(AppContext &context, TunePlayer &rollingTune, TunePlayer &finishTune, QWidget *parent = nullptr);
+    MultiWindow(AppContext &context, MultiBoxDraw &draw, TunePlayer &rollingTune, TunePlayer &finishTune,
+                QWidget *parent = nullptr);
     ~MultiWindow() override;
 
     // Shows the window with its own kind option "多文本同时抽取" selected.
@@ -50,11 +49,6 @@ public:
 
     // NameReceiver: the import window's hand-over in mode "multi".
     void receiveNames(const QStringList &names, const QString &source) override;
-
-    // The project part, written last and read last.
-    MultiBoxState MCreatePRJ() const;
-    // Shows the warning of every apply the state refuses and goes on.
-    void MLoadPRJ(const MultiBoxState &state);
 
     // "开始抽取" and "停止抽取".
     void startDraw();
@@ -101,8 +95,7 @@ private:
     AppContext &m_context;
     TunePlayer &m_rollingTune;
     TunePlayer &m_finishTune;
-    HistoryLog m_history;
-    MultiBoxDraw m_draw;
+    MultiBoxDraw &m_draw;
     QPointer<const QWidget> m_titleSource;
     QTimer m_countTimer{this};
 

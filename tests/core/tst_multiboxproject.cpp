@@ -24,7 +24,7 @@ private slots:
         draw.setAutoShield(true);
         draw.setMasking(true);
 
-        MultiBoxState state = MultiBoxProject::capture(draw);
+        Project::MultiBoxPart state = MultiBoxProject::capture(draw);
         state.mautopinbi.reset();
         state.mprotect.reset();
         state.m1 = QStringLiteral("3");

@@ -412,8 +412,8 @@ private slots:
         f.draw.setFileName(QStringLiteral("年会 奖品.txt"));
         f.draw.setInterval(speed);
         f.draw.tick();
-        const PrizeProjectPart saved = AwardCreatePRJ(f.draw);
-        QCOMPARE(PrizeProjectPart::keys(), (QStringList{"ashowing", "ahouxuan", "afile", "aspeed"}));
+        const Project::PrizePart saved = PrizeProject::capture(f.draw);
+        QCOMPARE(Project::PrizePart::keys(), (QStringList{"ashowing", "ahouxuan", "afile", "aspeed"}));
         QCOMPARE(saved.ahouxuan, entries);
         QCOMPARE(saved.afile, QStringLiteral("年会 奖品.txt"));
         QCOMPARE(saved.aspeed, speed);
@@ -421,8 +421,8 @@ private slots:
 
         Fixture other;
         other.draw.setInterval(77);
-        AwardLoadPRJ(other.draw, saved);
-        QCOMPARE(AwardCreatePRJ(other.draw), saved);
+        PrizeProject::restore(other.draw, saved);
+        QCOMPARE(PrizeProject::capture(other.draw), saved);
         QCOMPARE(other.draw.speedCaption(), PrizeDraw::speedCaptionFor(speed));
         // Restoring reads no file and writes no history.
         QVERIFY(other.historyLines().isEmpty());
@@ -436,7 +436,7 @@ private slots:
         f.draw.setInterval(40);
         f.draw.tick();
         // What a file without the prize keys reads as: empty texts and no usable speed.
-        AwardLoadPRJ(f.draw, PrizeProjectPart{});
+        PrizeProject::restore(f.draw, Project::PrizePart{});
         QVERIFY(f.draw.shown().name.isEmpty());
         QCOMPARE(f.draw.prizes().count(), 0);
         QVERIFY(f.draw.fileName().isEmpty());
