@@ -26,31 +26,31 @@ Project::ProjectData bigProject()
 {
     Project::ProjectData data;
     Project::MainPart &m = data.main;
-    m.prjname = QStringLiteral("年会抽奖");
-    m.mode = Project::DrawKind::Name;
-    m.Smode = Project::LayoutMode::Compact;
-    m.protect = false;
-    m.autohide = false;
-    m.autodelete = true;
-    m.t2 = false;
-    m.t3 = true;
-    m.c1 = true;
-    m.c2 = false;
+    m.name = QStringLiteral("年会抽奖");
+    m.kind = Project::DrawKind::Name;
+    m.layout = Project::LayoutMode::Compact;
+    m.privacyProtection = false;
+    m.autoHide = false;
+    m.autoShield = true;
+    m.rolling = false;
+    m.flashing = true;
+    m.startEnabled = true;
+    m.confirmEnabled = false;
     m.speed = 10;
-    m.houxuan = entries(QStringLiteral("候选人"));
-    m.pibi = entries(QStringLiteral("已抽中"));
-    m.question = entries(QStringLiteral("题目~第一行\r\n第二行~5~30~答案~解析"));
+    m.candidates = entries(QStringLiteral("候选人"));
+    m.shields = entries(QStringLiteral("已抽中"));
+    m.questionRecords = entries(QStringLiteral("题目~第一行\r\n第二行~5~30~答案~解析"));
     QString result;
     for (int i = 0; i < 2000; ++i)
         result += QStringLiteral("张三%1    李四%1\r\n").arg(i);
-    m.piliangchouquxingming = result;
+    m.batchText = result;
     for (int i = 0; i < 100; ++i)
         m.awards.append({QStringLiteral("奖项%1").arg(i), QString::number(i + 1)});
-    data.prize.aspeed = 10;
-    data.prize.ahouxuan = entries(QStringLiteral("奖品"));
-    data.multiBox.mautopinbi = true;
-    data.multiBox.mprotect = false;
-    data.multiBox.mhouxuan = entries(QStringLiteral("姓名"));
+    data.prize.interval = 10;
+    data.prize.prizes = entries(QStringLiteral("奖品"));
+    data.multiBox.autoShield = true;
+    data.multiBox.masking = false;
+    data.multiBox.candidates = entries(QStringLiteral("姓名"));
     return data;
 }
 
@@ -77,9 +77,9 @@ void BM_LoadProject(benchmark::State &state)
     }
     for (auto _ : state) {
         const ProjectFile::Loaded loaded = ProjectFile::load(path);
-        if (loaded.data.main.houxuan.size() != kListSize)
+        if (loaded.data.main.candidates.size() != kListSize)
             state.SkipWithError("lists lost");
-        benchmark::DoNotOptimize(loaded.data.main.pibi.size());
+        benchmark::DoNotOptimize(loaded.data.main.shields.size());
     }
 }
 

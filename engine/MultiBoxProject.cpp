@@ -7,36 +7,36 @@ namespace MultiBoxProject {
 Project::MultiBoxPart capture(const MultiBoxDraw &draw)
 {
     Project::MultiBoxPart state;
-    state.mfile = draw.source();
-    state.mautopinbi = draw.autoShield();
-    state.mprotect = draw.masking();
-    state.mpinbi = draw.positions();
-    state.m1 = draw.fieldText(Field::BoxCount);
-    state.m2 = draw.fieldText(Field::FontSize);
-    state.m3 = draw.fieldText(Field::Characters);
-    state.m4 = draw.fieldText(Field::PerRow);
-    state.m5 = draw.fieldText(Field::DrawCount);
-    state.mhouxuan = draw.pool().candidates().entries();
-    state.mpingbi = draw.pool().shields().entries();
+    state.source = draw.source();
+    state.autoShield = draw.autoShield();
+    state.masking = draw.masking();
+    state.maskPositions = draw.positions();
+    state.boxCount = draw.fieldText(Field::BoxCount);
+    state.fontSize = draw.fieldText(Field::FontSize);
+    state.characters = draw.fieldText(Field::Characters);
+    state.perRow = draw.fieldText(Field::PerRow);
+    state.drawCount = draw.fieldText(Field::DrawCount);
+    state.candidates = draw.pool().candidates().entries();
+    state.shields = draw.pool().shields().entries();
     return state;
 }
 
 QList<MultiBoxDraw::Error> restore(MultiBoxDraw &draw, const Project::MultiBoxPart &state)
 {
-    draw.setSource(state.mfile);
-    if (state.mautopinbi)
-        draw.setAutoShield(*state.mautopinbi);
-    if (state.mprotect)
-        draw.setMasking(*state.mprotect);
-    draw.setPositions(state.mpinbi);
-    draw.setFieldText(Field::BoxCount, state.m1);
-    draw.setFieldText(Field::FontSize, state.m2);
-    draw.setFieldText(Field::Characters, state.m3);
-    draw.setFieldText(Field::PerRow, state.m4);
-    draw.setFieldText(Field::DrawCount, state.m5);
+    draw.setSource(state.source);
+    if (state.autoShield)
+        draw.setAutoShield(*state.autoShield);
+    if (state.masking)
+        draw.setMasking(*state.masking);
+    draw.setPositions(state.maskPositions);
+    draw.setFieldText(Field::BoxCount, state.boxCount);
+    draw.setFieldText(Field::FontSize, state.fontSize);
+    draw.setFieldText(Field::Characters, state.characters);
+    draw.setFieldText(Field::PerRow, state.perRow);
+    draw.setFieldText(Field::DrawCount, state.drawCount);
     const QList<MultiBoxDraw::Error> refused = draw.applyAll();
     DrawPool &pool = draw.pool();
-    pool.replace(state.mhouxuan, state.mpingbi);
+    pool.replace(state.candidates, state.shields);
     return refused;
 }
 

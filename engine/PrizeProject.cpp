@@ -7,20 +7,20 @@ namespace PrizeProject {
 Project::PrizePart capture(const PrizeDraw &draw)
 {
     Project::PrizePart part;
-    part.ashowing = draw.shown().name;
-    part.ahouxuan = draw.prizes().entries();
-    part.afile = draw.fileName();
-    part.aspeed = draw.interval();
+    part.shownName = draw.shown().name;
+    part.prizes = draw.prizes().entries();
+    part.fileName = draw.fileName();
+    part.interval = draw.interval();
     return part;
 }
 
 void restore(PrizeDraw &draw, const Project::PrizePart &part)
 {
-    draw.setShownName(part.ashowing);
-    draw.setEntries(part.ahouxuan);
-    draw.setFileName(part.afile);
-    if (part.aspeed)
-        draw.setInterval(*part.aspeed);
+    draw.setShownName(part.shownName);
+    draw.setEntries(part.prizes);
+    draw.setFileName(part.fileName);
+    if (part.interval)
+        draw.setInterval(*part.interval);
 }
 
 } // namespace PrizeProject

@@ -94,75 +94,75 @@ ProjectBinding::ProjectBinding(DrawSession &session, ProjectOptions &options, Ba
 MainPart ProjectBinding::captureMain() const
 {
     MainPart part;
-    part.prjname = m_options.name();
+    part.name = m_options.name();
     switch (m_session.kind()) {
     case DrawSession::Kind::Number:
-        part.mode = DrawKind::Number;
+        part.kind = DrawKind::Number;
         break;
     case DrawSession::Kind::Text:
-        part.mode = DrawKind::Name;
+        part.kind = DrawKind::Name;
         break;
     case DrawSession::Kind::Question:
-        part.mode = DrawKind::Question;
+        part.kind = DrawKind::Question;
         break;
     // The several-files kind has no word: the file keeps whatever an earlier save wrote.
     case DrawSession::Kind::SeveralFiles:
-        part.mode = DrawKind::None;
+        part.kind = DrawKind::None;
         break;
     }
-    part.Smode = layoutMode(m_options.layoutCaption());
-    part.nsmall = m_session.rangeStart();
-    part.nbig = m_session.rangeEnd();
-    part.nstep = m_session.rangeStep();
-    part.namefile = m_session.nameSource();
-    part.numfile = m_session.questionSource();
-    part.protect = m_session.privacyProtection();
-    part.protectneirong = m_session.maskPositions();
-    part.autohide = m_options.autoHide();
-    part.autodelete = m_session.autoShield();
-    part.t2 = m_session.rolling();
-    part.t3 = m_session.flashing();
-    part.c1 = m_session.canStart();
-    part.c2 = m_session.canConfirm();
+    part.layout = layoutMode(m_options.layoutCaption());
+    part.rangeStart = m_session.rangeStart();
+    part.rangeEnd = m_session.rangeEnd();
+    part.rangeStep = m_session.rangeStep();
+    part.nameSource = m_session.nameSource();
+    part.questionSource = m_session.questionSource();
+    part.privacyProtection = m_session.privacyProtection();
+    part.maskPositions = m_session.maskPositions();
+    part.autoHide = m_options.autoHide();
+    part.autoShield = m_session.autoShield();
+    part.rolling = m_session.rolling();
+    part.flashing = m_session.flashing();
+    part.startEnabled = m_session.canStart();
+    part.confirmEnabled = m_session.canConfirm();
 
     const BatchPanel::ProjectState batch = m_batch.projectState();
-    part.chouqugeshu = batch.count;
-    part.gundongshijian = batch.rollingTime;
-    part.meihanggushi = batch.drawnCounter;
-    part.shijianjiange = intervalWord(batch.interval);
+    part.batchCount = batch.count;
+    part.rollingTime = batch.rollingTime;
+    part.batchDrawn = batch.drawnCounter;
+    part.batchInterval = intervalWord(batch.interval);
     if (batch.function)
-        part.pimode =
+        part.batchFunction =
             *batch.function == BatchPanel::Function::Batch ? FunctionSwitch::Batch : FunctionSwitch::WinningList;
-    part.piliangchouquxingming = batch.batchText;
-    part.piliangchouzhongjiang = batch.winningText;
+    part.batchText = batch.batchText;
+    part.winningText = batch.winningText;
     part.awards = toRows(batch.awards);
     part.remainingAwards = toRows(batch.remainingAwards);
 
     const DrawSession::Snapshot snapshot = m_session.snapshot();
-    part.question = snapshot.questionRecords;
-    part.houxuan = snapshot.candidates;
-    part.pibi = snapshot.shields;
-    part.showing = snapshot.display;
+    part.questionRecords = snapshot.questionRecords;
+    part.candidates = snapshot.candidates;
+    part.shields = snapshot.shields;
+    part.display = snapshot.display;
 
     const DrawSession::QuestionPanel &question = m_session.questionPanel();
-    part.qshow = question.text;
-    part.qshow2 = question.answer;
-    part.qshow3 = question.explanation;
-    part.qshow4 = question.number;
-    part.qshow5 = question.timeLimit;
-    part.qshow6 = question.score;
-    part.qshow7 = m_session.totalScore();
-    part.qstate = question.answerShown ? QStringLiteral("隐藏答案") : QStringLiteral("显示答案");
+    part.questionText = question.text;
+    part.answer = question.answer;
+    part.explanation = question.explanation;
+    part.questionNumber = question.number;
+    part.timeLimit = question.timeLimit;
+    part.score = question.score;
+    part.totalScore = m_session.totalScore();
+    part.answerCaption = question.answerShown ? QStringLiteral("隐藏答案") : QStringLiteral("显示答案");
     part.speed = m_options.speed();
     return part;
 }
 
 void ProjectBinding::restoreMain(const MainPart &part)
 {
-    m_options.setName(part.prjname);
+    m_options.setName(part.name);
 
     DrawSession::Snapshot snapshot = m_session.snapshot();
-    switch (part.mode) {
+    switch (part.kind) {
     case DrawKind::Number:
         snapshot.kind = DrawSession::Kind::Number;
         break;
@@ -175,69 +175,69 @@ void ProjectBinding::restoreMain(const MainPart &part)
     case DrawKind::Award:
     case DrawKind::Multi:
         if (m_kindHandOff)
-            m_kindHandOff(part.mode);
+            m_kindHandOff(part.kind);
         break;
     case DrawKind::None:
         break;
     }
-    if (part.Smode != LayoutMode::None)
-        m_options.requestLayout(part.Smode == LayoutMode::Extended);
+    if (part.layout != LayoutMode::None)
+        m_options.requestLayout(part.layout == LayoutMode::Extended);
 
     // The draw: one apply, which stops any roll, leaves the privacy prompt shut for its own tick
     // and replaces the lists.
-    snapshot.rangeStart = part.nsmall;
-    snapshot.rangeEnd = part.nbig;
-    snapshot.rangeStep = part.nstep;
-    snapshot.nameSource = part.namefile;
-    snapshot.questionSource = part.numfile;
-    if (part.protect)
-        snapshot.privacyProtection = *part.protect;
-    snapshot.maskPositions = part.protectneirong;
-    if (part.autodelete)
-        snapshot.autoShield = *part.autodelete;
-    snapshot.display = part.showing;
-    snapshot.totalScore = part.qshow7;
-    snapshot.candidates = part.houxuan;
-    snapshot.shields = part.pibi;
-    snapshot.questionRecords = part.question;
+    snapshot.rangeStart = part.rangeStart;
+    snapshot.rangeEnd = part.rangeEnd;
+    snapshot.rangeStep = part.rangeStep;
+    snapshot.nameSource = part.nameSource;
+    snapshot.questionSource = part.questionSource;
+    if (part.privacyProtection)
+        snapshot.privacyProtection = *part.privacyProtection;
+    snapshot.maskPositions = part.maskPositions;
+    if (part.autoShield)
+        snapshot.autoShield = *part.autoShield;
+    snapshot.display = part.display;
+    snapshot.totalScore = part.totalScore;
+    snapshot.candidates = part.candidates;
+    snapshot.shields = part.shields;
+    snapshot.questionRecords = part.questionRecords;
     m_session.apply(snapshot);
 
-    if (part.autohide)
-        m_options.setAutoHide(*part.autohide);
+    if (part.autoHide)
+        m_options.setAutoHide(*part.autoHide);
 
     BatchPanel::ProjectState batch;
-    batch.count = part.chouqugeshu;
-    batch.rollingTime = part.gundongshijian;
-    batch.drawnCounter = part.meihanggushi;
-    batch.interval = intervalOption(part.shijianjiange);
-    if (part.pimode != FunctionSwitch::None)
-        batch.function =
-            part.pimode == FunctionSwitch::Batch ? BatchPanel::Function::Batch : BatchPanel::Function::WinningList;
-    batch.batchText = part.piliangchouquxingming;
-    batch.winningText = part.piliangchouzhongjiang;
+    batch.count = part.batchCount;
+    batch.rollingTime = part.rollingTime;
+    batch.drawnCounter = part.batchDrawn;
+    batch.interval = intervalOption(part.batchInterval);
+    if (part.batchFunction != FunctionSwitch::None)
+        batch.function = part.batchFunction == FunctionSwitch::Batch ? BatchPanel::Function::Batch
+                                                                     : BatchPanel::Function::WinningList;
+    batch.batchText = part.batchText;
+    batch.winningText = part.winningText;
     batch.awards = toAwards(part.awards);
     batch.remainingAwards = toAwards(part.remainingAwards);
     m_batch.applyProjectState(batch);
 
     // The roll, the flash and the two buttons as they were saved: a project saved during a roll
     // rolls again, one saved after a confirm flashes.
-    if (part.t2.value_or(false) && !m_session.rolling() && m_session.canStart())
+    if (part.rolling.value_or(false) && !m_session.rolling() && m_session.canStart())
         m_session.start();
-    if (part.t3)
-        m_session.setFlashing(*part.t3);
-    if (part.c1)
-        m_session.setStartEnabled(*part.c1);
-    if (part.c2)
-        m_session.setConfirmEnabled(*part.c2);
+    if (part.flashing)
+        m_session.setFlashing(*part.flashing);
+    if (part.startEnabled)
+        m_session.setStartEnabled(*part.startEnabled);
+    if (part.confirmEnabled)
+        m_session.setConfirmEnabled(*part.confirmEnabled);
 
     DrawSession::QuestionPanel question;
-    question.text = part.qshow;
-    question.answer = part.qshow2;
-    question.explanation = part.qshow3;
-    question.number = part.qshow4;
-    question.timeLimit = part.qshow5;
-    question.score = part.qshow6;
-    question.answerShown = part.qstate == QStringLiteral("隐藏答案");
+    question.text = part.questionText;
+    question.answer = part.answer;
+    question.explanation = part.explanation;
+    question.number = part.questionNumber;
+    question.timeLimit = part.timeLimit;
+    question.score = part.score;
+    question.answerShown = part.answerCaption == QStringLiteral("隐藏答案");
     m_session.restoreQuestionPanel(question);
 
     if (part.speed)
@@ -271,8 +271,8 @@ QList<MultiBoxDraw::Error> ProjectBinding::restoreMultiBox(const MultiBoxPart &p
 
 void ProjectBinding::restoreOlder(const OlderProject &older)
 {
-    if (older.prjname)
-        m_options.setName(*older.prjname);
+    if (older.name)
+        m_options.setName(*older.name);
     // Any caption but the compact one stands for the extended window.
     if (older.layoutCaption)
         m_options.requestLayout(*older.layoutCaption != MainLayout::kCompactCaption);
@@ -294,22 +294,22 @@ void ProjectBinding::restoreOlder(const OlderProject &older)
         }
     }
 
-    if (older.autodelete)
-        m_session.setAutoShield(*older.autodelete);
-    if (older.autohide)
-        m_options.setAutoHide(*older.autohide);
+    if (older.autoShield)
+        m_session.setAutoShield(*older.autoShield);
+    if (older.autoHide)
+        m_options.setAutoHide(*older.autoHide);
 
     if (older.batchSwitch.value_or(false))
         m_batch.setFunction(BatchPanel::Function::Batch);
     if (older.winningListSwitch.value_or(false))
         m_batch.setFunction(BatchPanel::Function::WinningList);
-    if (older.chouqugeshu)
-        m_batch.setCountText(*older.chouqugeshu);
-    if (older.gundongshijian)
-        m_batch.setRollingTimeText(*older.gundongshijian);
-    if (older.nsmall || older.nbig) {
-        m_session.setRangeFields(older.nsmall.value_or(m_session.rangeStart()),
-                                 older.nbig.value_or(m_session.rangeEnd()), m_session.rangeStep());
+    if (older.batchCount)
+        m_batch.setCountText(*older.batchCount);
+    if (older.rollingTime)
+        m_batch.setRollingTimeText(*older.rollingTime);
+    if (older.rangeStart || older.rangeEnd) {
+        m_session.setRangeFields(older.rangeStart.value_or(m_session.rangeStart()),
+                                 older.rangeEnd.value_or(m_session.rangeEnd()), m_session.rangeStep());
     }
     for (int i = 0; i < int(older.intervals.size()); ++i) {
         if (older.intervals.at(size_t(i)).value_or(false))
@@ -318,19 +318,19 @@ void ProjectBinding::restoreOlder(const OlderProject &older)
     if (older.resultFontSize && *older.resultFontSize > 0)
         m_options.requestBatchResultPoints(*older.resultFontSize);
     // Only the mark: the display stays where it is until it is centred again.
-    if (older.alignCenter)
-        m_options.setCentreMark(*older.alignCenter);
+    if (older.centreMark)
+        m_options.setCentreMark(*older.centreMark);
     // Not armed: ticking here opens the privacy window as a tick by hand does.
-    if (older.protect)
-        m_session.setPrivacyProtection(*older.protect);
+    if (older.privacyProtection)
+        m_session.setPrivacyProtection(*older.privacyProtection);
     if (const std::optional<AwardRows> rows = older.awardRows(toRows(m_batch.awardTable().rows())))
         m_batch.setAwardRows(toAwards(*rows));
 
-    if (older.houxuan) {
+    if (older.candidates) {
         DrawSession::Snapshot snapshot = m_session.snapshot();
-        snapshot.candidates = *older.houxuan;
-        snapshot.shields = older.pibi.value_or(QStringList());
-        snapshot.questionRecords = older.question.value_or(QStringList());
+        snapshot.candidates = *older.candidates;
+        snapshot.shields = older.shields.value_or(QStringList());
+        snapshot.questionRecords = older.questionRecords.value_or(QStringList());
         m_session.apply(snapshot);
     }
 }

@@ -382,221 +382,256 @@ void ProjectDocument::setWholeNumber(const QString &key, int value)
 }
 
 // --- the three parts ---
+//
+// Each part's keys are listed once, beside the member they hold, in the order they are written.
+// The same list writes, reads and names the keys: a visitor is handed every key with its member.
 
 namespace {
 
-void writeTick(ProjectDocument &document, const QString &key, const std::optional<bool> &value)
+// Writes every key whose member has a value.
+struct KeyWriter
 {
-    if (value)
-        document.setTick(key, *value);
+    ProjectDocument &document;
+
+    void text(const char16_t *key, const QString &value) { document.setText(QString::fromUtf16(key), value); }
+    void list(const char16_t *key, const QStringList &value) { document.setList(QString::fromUtf16(key), value); }
+    void table(const char16_t *nameKey, const char16_t *countKey, const AwardRows &rows)
+    {
+        document.setTable(QString::fromUtf16(nameKey), QString::fromUtf16(countKey), rows);
+    }
+    void tick(const char16_t *key, const std::optional<bool> &value)
+    {
+        if (value)
+            document.setTick(QString::fromUtf16(key), *value);
+    }
+    void truth(const char16_t *key, const std::optional<bool> &value)
+    {
+        if (value)
+            document.setTruth(QString::fromUtf16(key), *value);
+    }
+    void whole(const char16_t *key, const std::optional<int> &value, int, int)
+    {
+        if (value)
+            document.setWholeNumber(QString::fromUtf16(key), *value);
+    }
+    // `skipNone`: a None writes nothing, so the file keeps an earlier save's word.
+    template<typename Enum, size_t N>
+    void word(const char16_t *key, const Enum &value, const Word (&words)[N], bool skipNone)
+    {
+        if (!(skipNone && value == Enum(0)))
+            document.setText(QString::fromUtf16(key), wordText(value, words));
+    }
+};
+
+// Reads every key into its member, listing the failures.
+struct KeyReader
+{
+    const ProjectDocument &document;
+    Failures *failures;
+
+    void text(const char16_t *key, QString &value) { value = document.text(QString::fromUtf16(key)); }
+    void list(const char16_t *key, QStringList &value) { value = document.list(QString::fromUtf16(key)); }
+    void table(const char16_t *nameKey, const char16_t *countKey, AwardRows &rows)
+    {
+        rows = document.table(QString::fromUtf16(nameKey), QString::fromUtf16(countKey));
+    }
+    void tick(const char16_t *key, std::optional<bool> &value)
+    {
+        value = document.tick(QString::fromUtf16(key), failures);
+    }
+    void truth(const char16_t *key, std::optional<bool> &value)
+    {
+        value = document.truth(QString::fromUtf16(key), failures);
+    }
+    void whole(const char16_t *key, std::optional<int> &value, int min, int max)
+    {
+        value = document.wholeNumber(QString::fromUtf16(key), min, max, failures);
+    }
+    template<typename Enum, size_t N>
+    void word(const char16_t *key, Enum &value, const Word (&words)[N], bool)
+    {
+        value = wordValue<Enum>(document.text(QString::fromUtf16(key)), words);
+    }
+};
+
+// Names the keys in their order.
+struct KeyLister
+{
+    QStringList keys;
+
+    template<typename... Rest>
+    void text(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void list(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void tick(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void truth(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void whole(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void word(const char16_t *key, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(key));
+    }
+    template<typename... Rest>
+    void table(const char16_t *nameKey, const char16_t *countKey, Rest &&...)
+    {
+        keys.append(QString::fromUtf16(nameKey));
+        keys.append(QString::fromUtf16(countKey));
+    }
+};
+
+// The main window's keys. Part is MainPart or const MainPart.
+template<typename Part, typename Visitor>
+void mainKeys(Part &p, Visitor &v)
+{
+    v.text(u"prjname", p.name);
+    v.word(u"mode", p.kind, kDrawKinds, true);
+    v.word(u"Smode", p.layout, kLayoutModes, true);
+    v.text(u"nsmall", p.rangeStart);
+    v.text(u"nbig", p.rangeEnd);
+    v.text(u"nstep", p.rangeStep);
+    v.text(u"namefile", p.nameSource);
+    v.text(u"numfile", p.questionSource);
+    v.tick(u"protect", p.privacyProtection);
+    v.text(u"protectneirong", p.maskPositions);
+    v.tick(u"autohide", p.autoHide);
+    v.tick(u"autodelete", p.autoShield);
+    v.truth(u"t2", p.rolling);
+    v.truth(u"t3", p.flashing);
+    v.truth(u"c1", p.startEnabled);
+    v.truth(u"c2", p.confirmEnabled);
+    v.text(u"chouqugeshu", p.batchCount);
+    v.text(u"gundongshijian", p.rollingTime);
+    v.text(u"meihanggushi", p.batchDrawn);
+    v.word(u"shijianjiange", p.batchInterval, kIntervals, false);
+    v.word(u"pimode", p.batchFunction, kSwitches, false);
+    v.text(u"piliangchouquxingming", p.batchText);
+    v.text(u"piliangchouzhongjiang", p.winningText);
+    v.table(u"jiangxiangming", u"jiangxiangshu", p.awards);
+    v.table(u"jiangxiangming1", u"jiangxiangshu1", p.remainingAwards);
+    v.list(u"question", p.questionRecords);
+    v.list(u"houxuan", p.candidates);
+    v.list(u"pibi", p.shields);
+    v.text(u"showing", p.display);
+    v.text(u"qshow", p.questionText);
+    v.text(u"qshow2", p.answer);
+    v.text(u"qshow3", p.explanation);
+    v.text(u"qshow4", p.questionNumber);
+    v.text(u"qshow5", p.timeLimit);
+    v.text(u"qshow6", p.score);
+    v.text(u"qshow7", p.totalScore);
+    v.text(u"qstate", p.answerCaption);
+    v.whole(u"speed", p.speed, kSpeedMin, kSpeedMax);
 }
 
-void writeTruth(ProjectDocument &document, const QString &key, const std::optional<bool> &value)
+template<typename Part, typename Visitor>
+void prizeKeys(Part &p, Visitor &v)
 {
-    if (value)
-        document.setTruth(key, *value);
+    v.text(u"ashowing", p.shownName);
+    v.list(u"ahouxuan", p.prizes);
+    v.text(u"afile", p.fileName);
+    v.whole(u"aspeed", p.interval, kSpeedMin, kSpeedMax);
 }
 
-void writeWhole(ProjectDocument &document, const QString &key, const std::optional<int> &value)
+template<typename Part, typename Visitor>
+void multiBoxKeys(Part &p, Visitor &v)
 {
-    if (value)
-        document.setWholeNumber(key, *value);
+    v.text(u"mfile", p.source);
+    v.tick(u"mautopinbi", p.autoShield);
+    v.tick(u"mprotect", p.masking);
+    v.text(u"mpinbi", p.maskPositions);
+    v.text(u"m1", p.boxCount);
+    v.text(u"m2", p.fontSize);
+    v.text(u"m3", p.characters);
+    v.text(u"m4", p.perRow);
+    v.text(u"m5", p.drawCount);
+    v.list(u"mhouxuan", p.candidates);
+    v.list(u"mpingbi", p.shields);
 }
 
 } // namespace
 
 QStringList MainPart::keys()
 {
-    return {QStringLiteral("prjname"),
-            QStringLiteral("mode"),
-            QStringLiteral("Smode"),
-            QStringLiteral("nsmall"),
-            QStringLiteral("nbig"),
-            QStringLiteral("nstep"),
-            QStringLiteral("namefile"),
-            QStringLiteral("numfile"),
-            QStringLiteral("protect"),
-            QStringLiteral("protectneirong"),
-            QStringLiteral("autohide"),
-            QStringLiteral("autodelete"),
-            QStringLiteral("t2"),
-            QStringLiteral("t3"),
-            QStringLiteral("c1"),
-            QStringLiteral("c2"),
-            QStringLiteral("chouqugeshu"),
-            QStringLiteral("gundongshijian"),
-            QStringLiteral("meihanggushi"),
-            QStringLiteral("shijianjiange"),
-            QStringLiteral("pimode"),
-            QStringLiteral("piliangchouquxingming"),
-            QStringLiteral("piliangchouzhongjiang"),
-            QStringLiteral("jiangxiangming"),
-            QStringLiteral("jiangxiangshu"),
-            QStringLiteral("jiangxiangming1"),
-            QStringLiteral("jiangxiangshu1"),
-            QStringLiteral("question"),
-            QStringLiteral("houxuan"),
-            QStringLiteral("pibi"),
-            QStringLiteral("showing"),
-            QStringLiteral("qshow"),
-            QStringLiteral("qshow2"),
-            QStringLiteral("qshow3"),
-            QStringLiteral("qshow4"),
-            QStringLiteral("qshow5"),
-            QStringLiteral("qshow6"),
-            QStringLiteral("qshow7"),
-            QStringLiteral("qstate"),
-            QStringLiteral("speed")};
+    MainPart part;
+    KeyLister lister;
+    mainKeys(part, lister);
+    return lister.keys;
 }
 
-void MainPart::write(ProjectDocument &d) const
+void MainPart::write(ProjectDocument &document) const
 {
-    d.setText(QStringLiteral("prjname"), prjname);
-    if (mode != DrawKind::None)
-        d.setText(QStringLiteral("mode"), wordText(mode, kDrawKinds));
-    if (Smode != LayoutMode::None)
-        d.setText(QStringLiteral("Smode"), wordText(Smode, kLayoutModes));
-    d.setText(QStringLiteral("nsmall"), nsmall);
-    d.setText(QStringLiteral("nbig"), nbig);
-    d.setText(QStringLiteral("nstep"), nstep);
-    d.setText(QStringLiteral("namefile"), namefile);
-    d.setText(QStringLiteral("numfile"), numfile);
-    writeTick(d, QStringLiteral("protect"), protect);
-    d.setText(QStringLiteral("protectneirong"), protectneirong);
-    writeTick(d, QStringLiteral("autohide"), autohide);
-    writeTick(d, QStringLiteral("autodelete"), autodelete);
-    writeTruth(d, QStringLiteral("t2"), t2);
-    writeTruth(d, QStringLiteral("t3"), t3);
-    writeTruth(d, QStringLiteral("c1"), c1);
-    writeTruth(d, QStringLiteral("c2"), c2);
-    d.setText(QStringLiteral("chouqugeshu"), chouqugeshu);
-    d.setText(QStringLiteral("gundongshijian"), gundongshijian);
-    d.setText(QStringLiteral("meihanggushi"), meihanggushi);
-    d.setText(QStringLiteral("shijianjiange"), wordText(shijianjiange, kIntervals));
-    d.setText(QStringLiteral("pimode"), wordText(pimode, kSwitches));
-    d.setText(QStringLiteral("piliangchouquxingming"), piliangchouquxingming);
-    d.setText(QStringLiteral("piliangchouzhongjiang"), piliangchouzhongjiang);
-    d.setTable(QStringLiteral("jiangxiangming"), QStringLiteral("jiangxiangshu"), awards);
-    d.setTable(QStringLiteral("jiangxiangming1"), QStringLiteral("jiangxiangshu1"), remainingAwards);
-    d.setList(QStringLiteral("question"), question);
-    d.setList(QStringLiteral("houxuan"), houxuan);
-    d.setList(QStringLiteral("pibi"), pibi);
-    d.setText(QStringLiteral("showing"), showing);
-    d.setText(QStringLiteral("qshow"), qshow);
-    d.setText(QStringLiteral("qshow2"), qshow2);
-    d.setText(QStringLiteral("qshow3"), qshow3);
-    d.setText(QStringLiteral("qshow4"), qshow4);
-    d.setText(QStringLiteral("qshow5"), qshow5);
-    d.setText(QStringLiteral("qshow6"), qshow6);
-    d.setText(QStringLiteral("qshow7"), qshow7);
-    d.setText(QStringLiteral("qstate"), qstate);
-    writeWhole(d, QStringLiteral("speed"), speed);
+    KeyWriter writer{document};
+    mainKeys(*this, writer);
 }
 
-MainPart MainPart::read(const ProjectDocument &d, Failures *failures)
+MainPart MainPart::read(const ProjectDocument &document, Failures *failures)
 {
-    MainPart p;
-    p.prjname = d.text(QStringLiteral("prjname"));
-    p.mode = wordValue<DrawKind>(d.text(QStringLiteral("mode")), kDrawKinds);
-    p.Smode = wordValue<LayoutMode>(d.text(QStringLiteral("Smode")), kLayoutModes);
-    p.nsmall = d.text(QStringLiteral("nsmall"));
-    p.nbig = d.text(QStringLiteral("nbig"));
-    p.nstep = d.text(QStringLiteral("nstep"));
-    p.namefile = d.text(QStringLiteral("namefile"));
-    p.numfile = d.text(QStringLiteral("numfile"));
-    p.protect = d.tick(QStringLiteral("protect"), failures);
-    p.protectneirong = d.text(QStringLiteral("protectneirong"));
-    p.autohide = d.tick(QStringLiteral("autohide"), failures);
-    p.autodelete = d.tick(QStringLiteral("autodelete"), failures);
-    p.t2 = d.truth(QStringLiteral("t2"), failures);
-    p.t3 = d.truth(QStringLiteral("t3"), failures);
-    p.c1 = d.truth(QStringLiteral("c1"), failures);
-    p.c2 = d.truth(QStringLiteral("c2"), failures);
-    p.chouqugeshu = d.text(QStringLiteral("chouqugeshu"));
-    p.gundongshijian = d.text(QStringLiteral("gundongshijian"));
-    p.meihanggushi = d.text(QStringLiteral("meihanggushi"));
-    p.shijianjiange = wordValue<BatchInterval>(d.text(QStringLiteral("shijianjiange")), kIntervals);
-    p.pimode = wordValue<FunctionSwitch>(d.text(QStringLiteral("pimode")), kSwitches);
-    p.piliangchouquxingming = d.text(QStringLiteral("piliangchouquxingming"));
-    p.piliangchouzhongjiang = d.text(QStringLiteral("piliangchouzhongjiang"));
-    p.awards = d.table(QStringLiteral("jiangxiangming"), QStringLiteral("jiangxiangshu"));
-    p.remainingAwards = d.table(QStringLiteral("jiangxiangming1"), QStringLiteral("jiangxiangshu1"));
-    p.question = d.list(QStringLiteral("question"));
-    p.houxuan = d.list(QStringLiteral("houxuan"));
-    p.pibi = d.list(QStringLiteral("pibi"));
-    p.showing = d.text(QStringLiteral("showing"));
-    p.qshow = d.text(QStringLiteral("qshow"));
-    p.qshow2 = d.text(QStringLiteral("qshow2"));
-    p.qshow3 = d.text(QStringLiteral("qshow3"));
-    p.qshow4 = d.text(QStringLiteral("qshow4"));
-    p.qshow5 = d.text(QStringLiteral("qshow5"));
-    p.qshow6 = d.text(QStringLiteral("qshow6"));
-    p.qshow7 = d.text(QStringLiteral("qshow7"));
-    p.qstate = d.text(QStringLiteral("qstate"));
-    p.speed = d.wholeNumber(QStringLiteral("speed"), kSpeedMin, kSpeedMax, failures);
-    return p;
+    MainPart part;
+    KeyReader reader{document, failures};
+    mainKeys(part, reader);
+    return part;
 }
 
 QStringList PrizePart::keys()
 {
-    return {QStringLiteral("ashowing"), QStringLiteral("ahouxuan"), QStringLiteral("afile"), QStringLiteral("aspeed")};
+    PrizePart part;
+    KeyLister lister;
+    prizeKeys(part, lister);
+    return lister.keys;
 }
 
-void PrizePart::write(ProjectDocument &d) const
+void PrizePart::write(ProjectDocument &document) const
 {
-    d.setText(QStringLiteral("ashowing"), ashowing);
-    d.setList(QStringLiteral("ahouxuan"), ahouxuan);
-    d.setText(QStringLiteral("afile"), afile);
-    writeWhole(d, QStringLiteral("aspeed"), aspeed);
+    KeyWriter writer{document};
+    prizeKeys(*this, writer);
 }
 
-PrizePart PrizePart::read(const ProjectDocument &d, Failures *failures)
+PrizePart PrizePart::read(const ProjectDocument &document, Failures *failures)
 {
-    PrizePart p;
-    p.ashowing = d.text(QStringLiteral("ashowing"));
-    p.ahouxuan = d.list(QStringLiteral("ahouxuan"));
-    p.afile = d.text(QStringLiteral("afile"));
-    p.aspeed = d.wholeNumber(QStringLiteral("aspeed"), kSpeedMin, kSpeedMax, failures);
-    return p;
+    PrizePart part;
+    KeyReader reader{document, failures};
+    prizeKeys(part, reader);
+    return part;
 }
 
 QStringList MultiBoxPart::keys()
 {
-    return {QStringLiteral("mfile"), QStringLiteral("mautopinbi"), QStringLiteral("mprotect"), QStringLiteral("mpinbi"),
-            QStringLiteral("m1"),    QStringLiteral("m2"),         QStringLiteral("m3"),       QStringLiteral("m4"),
-            QStringLiteral("m5"),    QStringLiteral("mhouxuan"),   QStringLiteral("mpingbi")};
+    MultiBoxPart part;
+    KeyLister lister;
+    multiBoxKeys(part, lister);
+    return lister.keys;
 }
 
-void MultiBoxPart::write(ProjectDocument &d) const
+void MultiBoxPart::write(ProjectDocument &document) const
 {
-    d.setText(QStringLiteral("mfile"), mfile);
-    writeTick(d, QStringLiteral("mautopinbi"), mautopinbi);
-    writeTick(d, QStringLiteral("mprotect"), mprotect);
-    d.setText(QStringLiteral("mpinbi"), mpinbi);
-    d.setText(QStringLiteral("m1"), m1);
-    d.setText(QStringLiteral("m2"), m2);
-    d.setText(QStringLiteral("m3"), m3);
-    d.setText(QStringLiteral("m4"), m4);
-    d.setText(QStringLiteral("m5"), m5);
-    d.setList(QStringLiteral("mhouxuan"), mhouxuan);
-    d.setList(QStringLiteral("mpingbi"), mpingbi);
+    KeyWriter writer{document};
+    multiBoxKeys(*this, writer);
 }
 
-MultiBoxPart MultiBoxPart::read(const ProjectDocument &d, Failures *failures)
+MultiBoxPart MultiBoxPart::read(const ProjectDocument &document, Failures *failures)
 {
-    MultiBoxPart p;
-    p.mfile = d.text(QStringLiteral("mfile"));
-    p.mautopinbi = d.tick(QStringLiteral("mautopinbi"), failures);
-    p.mprotect = d.tick(QStringLiteral("mprotect"), failures);
-    p.mpinbi = d.text(QStringLiteral("mpinbi"));
-    p.m1 = d.text(QStringLiteral("m1"));
-    p.m2 = d.text(QStringLiteral("m2"));
-    p.m3 = d.text(QStringLiteral("m3"));
-    p.m4 = d.text(QStringLiteral("m4"));
-    p.m5 = d.text(QStringLiteral("m5"));
-    p.mhouxuan = d.list(QStringLiteral("mhouxuan"));
-    p.mpingbi = d.list(QStringLiteral("mpingbi"));
-    return p;
+    MultiBoxPart part;
+    KeyReader reader{document, failures};
+    multiBoxKeys(part, reader);
+    return part;
 }
 
 // --- the older comma layout ---
@@ -628,18 +663,18 @@ OlderProject OlderProject::parse(const QString &text)
     };
 
     OlderProject p;
-    p.prjname = field(0);
+    p.name = field(0);
     p.layoutCaption = field(2);
     for (int k = 0; k < 4; ++k)
         p.kinds[k] = truth(3 + k);
-    p.autodelete = tick(7);
-    p.autohide = tick(8);
+    p.autoShield = tick(7);
+    p.autoHide = tick(8);
     p.batchSwitch = truth(9);
     p.winningListSwitch = truth(10);
-    p.chouqugeshu = field(13);
-    p.gundongshijian = field(14);
-    p.nsmall = field(21);
-    p.nbig = field(22);
+    p.batchCount = field(13);
+    p.rollingTime = field(14);
+    p.rangeStart = field(21);
+    p.rangeEnd = field(22);
     for (int k = 0; k < 5; ++k)
         p.intervals[k] = truth(23 + k);
     if (const std::optional<QString> f = field(28)) {
@@ -647,13 +682,13 @@ OlderProject OlderProject::parse(const QString &text)
         if (size && *size > 0)
             p.resultFontSize = size;
     }
-    p.alignCenter = truth(30);
+    p.centreMark = truth(30);
     if (fields.size() > 31) {
-        p.houxuan = splitList(fields.at(31));
-        p.pibi = splitList(field(32).value_or(QString()));
-        p.question = splitList(field(33).value_or(QString()));
+        p.candidates = splitList(fields.at(31));
+        p.shields = splitList(field(32).value_or(QString()));
+        p.questionRecords = splitList(field(33).value_or(QString()));
     }
-    p.protect = tick(40);
+    p.privacyProtection = tick(40);
     p.awardNames = pieces(42);
     p.awardCounts = pieces(43);
     if (std::optional<QString> f = field(44)) {

@@ -11,10 +11,10 @@
 
 // Project files (".vmprj"): section "PRJinformation" of an INI file, one line per key.
 //
-// Three windows own keys in the same file: the main window (MainPart), the prize window
-// (PrizePart) and the multi-box window (MultiBoxPart). Each part reads and writes its keys through
-// a ProjectDocument, so a part saved alone (CreatePRJ, AwardCreatePRJ, MCreatePRJ) and all three
-// saved together (ProjectFile::save(ProjectData)) give the same file.
+// Three parts own keys in the same file: the main window's (MainPart), the prize window's
+// (PrizePart) and the multi-box window's (MultiBoxPart). Each part reads and writes its keys
+// through a ProjectDocument, so a part saved alone and all three saved together
+// (ProjectFile::save(ProjectData)) give the same file.
 //
 // Line breaks and other characters a value line cannot carry
 // ------------------------------------------------------------
@@ -168,51 +168,53 @@ enum class FunctionSwitch
     WinningList
 }; // "piliangchouquxingming", "piliangchouzhongjiang"
 
-// The main window's keys (CreatePRJ / LoadPRJ), members in the order they are written.
+// The main window's part, members in the order their keys are written. Each member's file key
+// stands beside it, and in the one table (ProjectFile.cpp, mainKeys) that drives reading, writing
+// and keys().
 // Read: a tick, truth or whole number that fails is nullopt with its failure listed; text keys are
 // empty when missing; a `None` option word selects nothing. Write: a nullopt value writes nothing;
-// `mode` and `Smode` at None write nothing (a key not written keeps the value of an earlier save
+// `kind` and `layout` at None write nothing (a key not written keeps the value of an earlier save
 // into the same file), the other option words at None are written empty.
 struct MainPart
 {
-    QString prjname; // project name box of the project settings window
-    DrawKind mode = DrawKind::None; // None for the several-files kind "多文件抽取"
-    LayoutMode Smode = LayoutMode::None;
-    QString nsmall; // number range: lower bound
-    QString nbig; //               upper bound
-    QString nstep; //               step
-    QString namefile; // name source
-    QString numfile; // question source
-    std::optional<bool> protect; // "隐私保护"
-    QString protectneirong; // mask positions, "1.3"
-    std::optional<bool> autohide; // "自动隐藏"
-    std::optional<bool> autodelete; // "自动屏蔽已抽"
-    std::optional<bool> t2; // the roll runs
-    std::optional<bool> t3; // the flash runs
-    std::optional<bool> c1; // "开始" enabled
-    std::optional<bool> c2; // "确定" enabled
-    QString chouqugeshu; // batch count
-    QString gundongshijian; // rolling time of the winning-list draw, seconds
-    QString meihanggushi; // the batch's drawn counter
-    BatchInterval shijianjiange = BatchInterval::None;
-    FunctionSwitch pimode = FunctionSwitch::None;
-    QString piliangchouquxingming; // batch result text
-    QString piliangchouzhongjiang; // winning-list result text
+    QString name; // `prjname`: project name box of the project settings window
+    DrawKind kind = DrawKind::None; // `mode`: None for the several-files kind "多文件抽取"
+    LayoutMode layout = LayoutMode::None; // `Smode`
+    QString rangeStart; // `nsmall`: number range
+    QString rangeEnd; // `nbig`
+    QString rangeStep; // `nstep`
+    QString nameSource; // `namefile`
+    QString questionSource; // `numfile`
+    std::optional<bool> privacyProtection; // `protect`: "隐私保护" (tick)
+    QString maskPositions; // `protectneirong`: "1.3"
+    std::optional<bool> autoHide; // `autohide`: "自动隐藏" (tick)
+    std::optional<bool> autoShield; // `autodelete`: "自动屏蔽已抽" (tick)
+    std::optional<bool> rolling; // `t2`: the roll runs (truth)
+    std::optional<bool> flashing; // `t3`: the flash runs (truth)
+    std::optional<bool> startEnabled; // `c1`: "开始" enabled (truth)
+    std::optional<bool> confirmEnabled; // `c2`: "确定" enabled (truth)
+    QString batchCount; // `chouqugeshu`
+    QString rollingTime; // `gundongshijian`: winning-list draw, seconds
+    QString batchDrawn; // `meihanggushi`: the batch's drawn counter
+    BatchInterval batchInterval = BatchInterval::None; // `shijianjiange`
+    FunctionSwitch batchFunction = FunctionSwitch::None; // `pimode`
+    QString batchText; // `piliangchouquxingming`
+    QString winningText; // `piliangchouzhongjiang`
     AwardRows awards; // `jiangxiangming` / `jiangxiangshu`
     AwardRows remainingAwards; // `jiangxiangming1` / `jiangxiangshu1`
-    QStringList question; // question records, fields joined by "~"
-    QStringList houxuan; // candidate list
-    QStringList pibi; // shield list
-    QString showing; // rolling display
-    QString qshow; // question area
-    QString qshow2; // answer area
-    QString qshow3; // explanation area
-    QString qshow4; // "题号:"
-    QString qshow5; // "限时:"
-    QString qshow6; // "分值:"
-    QString qshow7; // "总分:"
-    QString qstate; // answer button caption
-    std::optional<int> speed; // speed slider, kSpeedMin to kSpeedMax
+    QStringList questionRecords; // `question`: fields joined by "~"
+    QStringList candidates; // `houxuan`
+    QStringList shields; // `pibi`
+    QString display; // `showing`: rolling display
+    QString questionText; // `qshow`: question area
+    QString answer; // `qshow2`
+    QString explanation; // `qshow3`
+    QString questionNumber; // `qshow4`: "题号:"
+    QString timeLimit; // `qshow5`: "限时:"
+    QString score; // `qshow6`: "分值:"
+    QString totalScore; // `qshow7`: "总分:"
+    QString answerCaption; // `qstate`: answer button caption
+    std::optional<int> speed; // `speed`: speed slider, kSpeedMin to kSpeedMax
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -220,13 +222,13 @@ struct MainPart
     bool operator==(const MainPart &other) const = default;
 };
 
-// The prize window's keys (AwardCreatePRJ / AwardLoadPRJ), written after the main window's.
+// The prize window's part, written after the main window's.
 struct PrizePart
 {
-    QString ashowing; // prize name under the picture
-    QStringList ahouxuan; // prize list
-    QString afile; // prize-file field
-    std::optional<int> aspeed; // roll interval slider, kSpeedMin to kSpeedMax
+    QString shownName; // `ashowing`: prize name under the picture
+    QStringList prizes; // `ahouxuan`: prize list
+    QString fileName; // `afile`: prize-file field
+    std::optional<int> interval; // `aspeed`: roll interval slider, kSpeedMin to kSpeedMax
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -234,20 +236,20 @@ struct PrizePart
     bool operator==(const PrizePart &other) const = default;
 };
 
-// The multi-box window's keys (MCreatePRJ / MLoadPRJ), written last.
+// The multi-box window's part, written last.
 struct MultiBoxPart
 {
-    QString mfile; // "候选名单文件:"
-    std::optional<bool> mautopinbi; // "自动屏蔽已抽取的姓名"
-    std::optional<bool> mprotect; // privacy masking
-    QString mpinbi; // mask positions
-    QString m1; // "抽取框数量:"
-    QString m2; // "字号:"
-    QString m3; // "抽取字数:"
-    QString m4; // "每行放多少个抽取框:"
-    QString m5; // "抽取个数:"
-    QStringList mhouxuan; // candidate list
-    QStringList mpingbi; // shield list
+    QString source; // `mfile`: "候选名单文件:"
+    std::optional<bool> autoShield; // `mautopinbi`: "自动屏蔽已抽取的姓名" (tick)
+    std::optional<bool> masking; // `mprotect`: privacy masking (tick)
+    QString maskPositions; // `mpinbi`
+    QString boxCount; // `m1`: "抽取框数量:" as typed
+    QString fontSize; // `m2`: "字号:"
+    QString characters; // `m3`: "抽取字数:"
+    QString perRow; // `m4`: "每行放多少个抽取框:"
+    QString drawCount; // `m5`: "抽取个数:"
+    QStringList candidates; // `mhouxuan`
+    QStringList shields; // `mpingbi`
 
     static QStringList keys();
     void write(ProjectDocument &document) const;
@@ -268,26 +270,26 @@ struct ProjectData
 // missing or cannot be read is nullopt and leaves its control unchanged. Nothing is reported.
 struct OlderProject
 {
-    std::optional<QString> prjname; // 0
+    std::optional<QString> name; // 0
     std::optional<QString> layoutCaption; // 2: "高级>>" compact, anything else extended
     std::array<std::optional<bool>, 4> kinds; // 3-6: "抽数字", "抽文本", "抽题目", "抽奖品"
-    std::optional<bool> autodelete; // 7
-    std::optional<bool> autohide; // 8
+    std::optional<bool> autoShield; // 7
+    std::optional<bool> autoHide; // 8
     std::optional<bool> batchSwitch; // 9: "批量抽取"
     std::optional<bool> winningListSwitch; // 10: "抽取中奖名单"
-    std::optional<QString> chouqugeshu; // 13
-    std::optional<QString> gundongshijian; // 14
-    std::optional<QString> nsmall; // 21
-    std::optional<QString> nbig; // 22
+    std::optional<QString> batchCount; // 13
+    std::optional<QString> rollingTime; // 14
+    std::optional<QString> rangeStart; // 21
+    std::optional<QString> rangeEnd; // 22
     std::array<std::optional<bool>, 5> intervals; // 23-27: "瞬间", "1秒", "3秒", "4秒", "5秒"
     std::optional<double> resultFontSize; // 28, points
-    std::optional<bool> alignCenter; // 30: "居中" ticked
+    std::optional<bool> centreMark; // 30: "居中" ticked
     // 31-33. Present only when the text reaches position 31: then all three lists are replaced
     // (a missing one by an empty list). A short text, such as a dropped name file, keeps them.
-    std::optional<QStringList> houxuan;
-    std::optional<QStringList> pibi;
-    std::optional<QStringList> question;
-    std::optional<bool> protect; // 40
+    std::optional<QStringList> candidates;
+    std::optional<QStringList> shields;
+    std::optional<QStringList> questionRecords;
+    std::optional<bool> privacyProtection; // 40
     std::optional<QStringList> awardNames; // 42: piece i belongs to data row i + 1
     std::optional<QStringList> awardCounts; // 43
     std::optional<int> awardRowCount; // 44: rows including the header row
@@ -319,9 +321,9 @@ struct SaveResult
     QString warning() const { return Project::saveWarning(Project::FileAccess); }
 };
 
-SaveResult save(const QString &path, const Project::MainPart &part); // CreatePRJ
-SaveResult save(const QString &path, const Project::PrizePart &part); // AwardCreatePRJ
-SaveResult save(const QString &path, const Project::MultiBoxPart &part); // MCreatePRJ
+SaveResult save(const QString &path, const Project::MainPart &part);
+SaveResult save(const QString &path, const Project::PrizePart &part);
+SaveResult save(const QString &path, const Project::MultiBoxPart &part);
 SaveResult save(const QString &path, const Project::ProjectData &data); // all three, one write
 
 // Any part of the same file, read in one go. A missing file reads as empty (every tick, truth
@@ -337,9 +339,9 @@ struct Loaded
     bool readable = true;
     QString error;
 };
-Loaded load(const QString &path); // LoadPRJ, AwardLoadPRJ, MLoadPRJ
+Loaded load(const QString &path);
 
-// LoadGcFile: a file in the older layout is parsed as such; a current-layout file is read by its
+// A dropped or opened file: a file in the older layout is parsed as such; a current-layout file is read by its
 // keys (main part only) instead of being split at commas.
 struct AnyLayout
 {

@@ -277,9 +277,9 @@ private slots:
         }
         const ProjectFile::Loaded saved = ProjectFile::load(path);
         QVERIFY(saved.readable);
-        QCOMPARE(saved.data.main.mode, Project::DrawKind::None);
-        QCOMPARE(saved.data.main.houxuan, entries);
-        QCOMPARE(saved.data.main.namefile, QStringLiteral("多个文件"));
+        QCOMPARE(saved.data.main.kind, Project::DrawKind::None);
+        QCOMPARE(saved.data.main.candidates, entries);
+        QCOMPARE(saved.data.main.nameSource, QStringLiteral("多个文件"));
 
         // Loaded elsewhere, the kind stays as it was and the tagged entries come back.
         for (const char *kind : {"optNumber", "Option15"}) {

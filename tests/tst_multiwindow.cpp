@@ -343,14 +343,14 @@ private slots:
         h.setField("txtBoxCount", "4", "cmdBoxCount");
         h.setField("txtFontSize", "20");
         const Project::MultiBoxPart saved = MultiBoxProject::capture(h.draw);
-        QCOMPARE(saved.mfile, QStringLiteral("一班.txt"));
-        QCOMPARE(saved.mautopinbi, false);
-        QCOMPARE(saved.mprotect, true);
-        QCOMPARE(saved.mpinbi, QStringLiteral("1.3"));
-        QCOMPARE((QStringList{saved.m1, saved.m2, saved.m3, saved.m4, saved.m5}),
+        QCOMPARE(saved.source, QStringLiteral("一班.txt"));
+        QCOMPARE(saved.autoShield, false);
+        QCOMPARE(saved.masking, true);
+        QCOMPARE(saved.maskPositions, QStringLiteral("1.3"));
+        QCOMPARE((QStringList{saved.boxCount, saved.fontSize, saved.characters, saved.perRow, saved.drawCount}),
                  (QStringList{"4", "20", "3", "2", "1"}));
-        QCOMPARE(saved.mhouxuan, (QStringList{"甲", "丙"}));
-        QCOMPARE(saved.mpingbi, QStringList{"乙"});
+        QCOMPARE(saved.candidates, (QStringList{"甲", "丙"}));
+        QCOMPARE(saved.shields, QStringList{"乙"});
 
         Harness other;
         other.load(saved);

@@ -570,10 +570,10 @@ private slots:
         h.child<QSlider>("Slider1")->setValue(120);
         h.draw->tick();
         const Project::PrizePart saved = PrizeProject::capture(*h.draw);
-        QCOMPARE(saved.ashowing, QStringLiteral("电视机"));
-        QCOMPARE(saved.ahouxuan, QStringList{QStringLiteral("电视机.jpg")});
-        QCOMPARE(saved.afile, QStringLiteral("手写.txt"));
-        QCOMPARE(saved.aspeed, 120);
+        QCOMPARE(saved.shownName, QStringLiteral("电视机"));
+        QCOMPARE(saved.prizes, QStringList{QStringLiteral("电视机.jpg")});
+        QCOMPARE(saved.fileName, QStringLiteral("手写.txt"));
+        QCOMPARE(saved.interval, 120);
 
         // Into another run's window: name, list, field and slider; the picture stays as it was.
         Harness other;

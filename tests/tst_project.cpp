@@ -65,17 +65,17 @@ struct Session
 Project::MainPart textProject(const QStringList &candidates)
 {
     Project::MainPart part;
-    part.prjname = QStringLiteral("年会");
-    part.mode = Project::DrawKind::Name;
-    part.protect = false;
-    part.autohide = false;
-    part.autodelete = true;
-    part.t2 = false;
-    part.t3 = false;
-    part.c1 = true;
-    part.c2 = false;
-    part.houxuan = candidates;
-    part.showing = QStringLiteral("------");
+    part.name = QStringLiteral("年会");
+    part.kind = Project::DrawKind::Name;
+    part.privacyProtection = false;
+    part.autoHide = false;
+    part.autoShield = true;
+    part.rolling = false;
+    part.flashing = false;
+    part.startEnabled = true;
+    part.confirmEnabled = false;
+    part.candidates = candidates;
+    part.display = QStringLiteral("------");
     part.speed = 10;
     return part;
 }
@@ -253,8 +253,8 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         Project::MainPart part = textProject({"甲", "乙", "丙"});
-        part.chouqugeshu = QStringLiteral("3");
-        part.meihanggushi = drawn;
+        part.batchCount = QStringLiteral("3");
+        part.batchDrawn = drawn;
         const QString path = s.path(QStringLiteral("批量.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(s.io->loadAll(path));
@@ -284,8 +284,8 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         Project::MainPart part = textProject({"张三", "李四"});
-        part.protect = true;
-        part.protectneirong = QStringLiteral("1");
+        part.privacyProtection = true;
+        part.maskPositions = QStringLiteral("1");
         const QString path = s.path(QStringLiteral("隐私.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(s.io->loadMainPart(path));
@@ -317,8 +317,8 @@ private slots:
 
         // Both buttons as stored, even when neither may be pressed.
         Project::MainPart part = textProject({"甲"});
-        part.c1 = false;
-        part.c2 = false;
+        part.startEnabled = false;
+        part.confirmEnabled = false;
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(s.io->loadMainPart(path));
         QVERIFY(!s.session->flashing());
@@ -331,25 +331,26 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         Project::MainPart part = textProject({"1", "2"});
-        part.mode = Project::DrawKind::Question;
-        part.question = {QStringLiteral("1~第一题~5~30~答案一~解析一"), QStringLiteral("2~第二题~2~10~答案二~解析二")};
-        part.qshow = QStringLiteral("第一题\r\n第二行");
-        part.qshow2 = QStringLiteral("答案一");
-        part.qshow3 = QStringLiteral("解析一\r\n");
-        part.qshow4 = QStringLiteral("1");
-        part.qshow5 = QStringLiteral("30");
-        part.qshow6 = QStringLiteral("5");
-        part.qshow7 = QStringLiteral("15");
-        part.qstate = QStringLiteral("隐藏答案");
+        part.kind = Project::DrawKind::Question;
+        part.questionRecords = {QStringLiteral("1~第一题~5~30~答案一~解析一"),
+                                QStringLiteral("2~第二题~2~10~答案二~解析二")};
+        part.questionText = QStringLiteral("第一题\r\n第二行");
+        part.answer = QStringLiteral("答案一");
+        part.explanation = QStringLiteral("解析一\r\n");
+        part.questionNumber = QStringLiteral("1");
+        part.timeLimit = QStringLiteral("30");
+        part.score = QStringLiteral("5");
+        part.totalScore = QStringLiteral("15");
+        part.answerCaption = QStringLiteral("隐藏答案");
         const QString path = s.path(QStringLiteral("题目.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(s.io->loadMainPart(path));
         QCOMPARE(s.app.boxes.warnings, QStringList());
         QCOMPARE(s.session->kind(), DrawSession::Kind::Question);
         const DrawSession::QuestionPanel &panel = s.session->questionPanel();
-        QCOMPARE(panel.text, part.qshow);
-        QCOMPARE(panel.answer, part.qshow2);
-        QCOMPARE(panel.explanation, part.qshow3);
+        QCOMPARE(panel.text, part.questionText);
+        QCOMPARE(panel.answer, part.answer);
+        QCOMPARE(panel.explanation, part.explanation);
         QVERIFY(panel.answerShown);
         auto field = [&](const char *name) {
             return s.app.child<QLineEdit>(QStringLiteral("Form1"), QString::fromLatin1(name))->text();
@@ -367,13 +368,13 @@ private slots:
         const QString again = s.path(QStringLiteral("题目2.vmprj"));
         QVERIFY(s.io->saveMainPart(again));
         const Project::MainPart back = ProjectFile::load(again).data.main;
-        QCOMPARE(back.qshow, part.qshow);
-        QCOMPARE(back.qshow2, part.qshow2);
-        QCOMPARE(back.qshow3, part.qshow3);
-        QCOMPARE(back.qshow4, part.qshow4);
-        QCOMPARE(back.qshow5, part.qshow5);
-        QCOMPARE(back.qshow6, part.qshow6);
-        QCOMPARE(back.qstate, part.qstate);
+        QCOMPARE(back.questionText, part.questionText);
+        QCOMPARE(back.answer, part.answer);
+        QCOMPARE(back.explanation, part.explanation);
+        QCOMPARE(back.questionNumber, part.questionNumber);
+        QCOMPARE(back.timeLimit, part.timeLimit);
+        QCOMPARE(back.score, part.score);
+        QCOMPARE(back.answerCaption, part.answerCaption);
     }
 
     void speedSliderRoundTrip()
@@ -426,7 +427,7 @@ private slots:
         Session s;
         QVERIFY(s.ready());
         Project::MainPart part = textProject({"张三"});
-        part.Smode = Project::LayoutMode::Extended; // "简洁"
+        part.layout = Project::LayoutMode::Extended; // "简洁"
         const QString path = s.path(QStringLiteral("简洁.vmprj"));
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(s.io->loadMainPart(path));

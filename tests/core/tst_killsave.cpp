@@ -37,8 +37,8 @@ bool save(Kind kind, const QString &path, const QString &text)
     case Kind::Project: {
         // As the program saves one: the file is read and rewritten with the part's keys.
         Project::MainPart part;
-        part.prjname = QStringLiteral("班会");
-        part.piliangchouquxingming = text;
+        part.name = QStringLiteral("班会");
+        part.batchText = text;
         return ProjectFile::save(path, part).ok;
     }
     case Kind::Names:

@@ -25,11 +25,11 @@ private slots:
         draw.setMasking(true);
 
         Project::MultiBoxPart state = MultiBoxProject::capture(draw);
-        state.mautopinbi.reset();
-        state.mprotect.reset();
-        state.m1 = QStringLiteral("3");
-        state.mhouxuan = QStringList{"a", "b"};
-        state.mpingbi = QStringList{"c"};
+        state.autoShield.reset();
+        state.masking.reset();
+        state.boxCount = QStringLiteral("3");
+        state.candidates = QStringList{"a", "b"};
+        state.shields = QStringList{"c"};
         QCOMPARE(MultiBoxProject::restore(draw, state), QList<Error>());
         QVERIFY(draw.autoShield());
         QVERIFY(draw.masking());
@@ -37,8 +37,8 @@ private slots:
         QCOMPARE(draw.pool().candidates().entries(), (QStringList{"a", "b"}));
         QCOMPARE(draw.pool().shields().entries(), QStringList{"c"});
 
-        state.mautopinbi = true;
-        state.mprotect = true;
+        state.autoShield = true;
+        state.masking = true;
         QCOMPARE(MultiBoxProject::capture(draw), state);
     }
 };

@@ -414,10 +414,10 @@ private slots:
         f.draw.tick();
         const Project::PrizePart saved = PrizeProject::capture(f.draw);
         QCOMPARE(Project::PrizePart::keys(), (QStringList{"ashowing", "ahouxuan", "afile", "aspeed"}));
-        QCOMPARE(saved.ahouxuan, entries);
-        QCOMPARE(saved.afile, QStringLiteral("年会 奖品.txt"));
-        QCOMPARE(saved.aspeed, speed);
-        QCOMPARE(saved.ashowing, f.draw.shown().name);
+        QCOMPARE(saved.prizes, entries);
+        QCOMPARE(saved.fileName, QStringLiteral("年会 奖品.txt"));
+        QCOMPARE(saved.interval, speed);
+        QCOMPARE(saved.shownName, f.draw.shown().name);
 
         Fixture other;
         other.draw.setInterval(77);

@@ -16,33 +16,33 @@ ProjectData classProject()
 {
     ProjectData data;
     MainPart &m = data.main;
-    m.prjname = QStringLiteral("班会");
-    m.mode = DrawKind::Name;
-    m.Smode = LayoutMode::Compact;
-    m.nsmall = QStringLiteral("0");
-    m.nbig = QStringLiteral("0");
-    m.nstep = QStringLiteral("1");
-    m.namefile = QStringLiteral("一班.txt");
-    m.protect = false;
-    m.autohide = false;
-    m.autodelete = true;
-    m.t2 = false;
-    m.t3 = false;
-    m.c1 = true;
-    m.c2 = false;
-    m.chouqugeshu = QStringLiteral("0");
-    m.gundongshijian = QStringLiteral("1");
-    m.meihanggushi = QStringLiteral("0");
-    m.shijianjiange = BatchInterval::Instant;
-    m.pimode = FunctionSwitch::Batch;
-    m.houxuan = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
-    m.showing = QStringLiteral("------");
-    m.qstate = QStringLiteral("显示答案");
+    m.name = QStringLiteral("班会");
+    m.kind = DrawKind::Name;
+    m.layout = LayoutMode::Compact;
+    m.rangeStart = QStringLiteral("0");
+    m.rangeEnd = QStringLiteral("0");
+    m.rangeStep = QStringLiteral("1");
+    m.nameSource = QStringLiteral("一班.txt");
+    m.privacyProtection = false;
+    m.autoHide = false;
+    m.autoShield = true;
+    m.rolling = false;
+    m.flashing = false;
+    m.startEnabled = true;
+    m.confirmEnabled = false;
+    m.batchCount = QStringLiteral("0");
+    m.rollingTime = QStringLiteral("1");
+    m.batchDrawn = QStringLiteral("0");
+    m.batchInterval = BatchInterval::Instant;
+    m.batchFunction = FunctionSwitch::Batch;
+    m.candidates = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
+    m.display = QStringLiteral("------");
+    m.answerCaption = QStringLiteral("显示答案");
     m.speed = 10;
-    data.prize.aspeed = 10;
-    data.multiBox.mautopinbi = true;
-    data.multiBox.mprotect = false;
-    data.multiBox.m1 = QStringLiteral("1");
+    data.prize.interval = 10;
+    data.multiBox.autoShield = true;
+    data.multiBox.masking = false;
+    data.multiBox.boxCount = QStringLiteral("1");
     return data;
 }
 
@@ -109,43 +109,43 @@ private slots:
         QTest::addColumn<ProjectData>("data");
 
         ProjectData shielded = classProject();
-        shielded.main.houxuan = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
-        shielded.main.pibi = {QStringLiteral("赵六"), QStringLiteral("钱七")};
+        shielded.main.candidates = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
+        shielded.main.shields = {QStringLiteral("赵六"), QStringLiteral("钱七")};
         shielded.main.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")},
                                 {QStringLiteral("二等奖"), QStringLiteral("2")}};
         shielded.main.remainingAwards = {{QStringLiteral("二等奖"), QStringLiteral("1")}};
         QTest::addRow("text kind, 3 candidates, 2 shielded, two award rows") << shielded;
 
         ProjectData texts = classProject();
-        texts.main.piliangchouzhongjiang =
-            QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
-                           "\r\n一等奖(1人)\r\n张三    \r\n[PRJinformation]\r\nmode=award\r\n");
-        texts.main.piliangchouquxingming = QStringLiteral("\r\n  张三    李四    \n王五\r\r\n");
-        texts.main.qshow = QStringLiteral("\"引号\"");
-        texts.main.qshow2 = QStringLiteral("'单引号'");
-        texts.main.qshow3 = QStringLiteral("箭头↵n不是换行↵");
-        texts.main.showing = QStringLiteral("\u3000全角空格\t");
-        texts.main.question = {QStringLiteral("1~第一行\r\n第二行~5~30~答案~解析"), QStringLiteral("2~题~1~10~~")};
-        texts.main.namefile = QStringLiteral("C:\\names\\一班.txt");
+        texts.main.winningText = QStringLiteral("开始:2024-05-03 14:07:09\r\n\r\n从 一班.txt 抽出中奖名单:\r\n"
+                                                "\r\n一等奖(1人)\r\n张三    \r\n[PRJinformation]\r\nmode=award\r\n");
+        texts.main.batchText = QStringLiteral("\r\n  张三    李四    \n王五\r\r\n");
+        texts.main.questionText = QStringLiteral("\"引号\"");
+        texts.main.answer = QStringLiteral("'单引号'");
+        texts.main.explanation = QStringLiteral("箭头↵n不是换行↵");
+        texts.main.display = QStringLiteral("\u3000全角空格\t");
+        texts.main.questionRecords = {QStringLiteral("1~第一行\r\n第二行~5~30~答案~解析"),
+                                      QStringLiteral("2~题~1~10~~")};
+        texts.main.nameSource = QStringLiteral("C:\\names\\一班.txt");
         QTest::addRow("texts with line breaks, blanks, quotes and the escape") << texts;
 
         ProjectData windows = classProject();
-        windows.main.mode = DrawKind::Question;
-        windows.main.Smode = LayoutMode::Extended;
-        windows.main.shijianjiange = BatchInterval::FiveSeconds;
-        windows.main.pimode = FunctionSwitch::WinningList;
-        windows.main.t2 = true;
+        windows.main.kind = DrawKind::Question;
+        windows.main.layout = LayoutMode::Extended;
+        windows.main.batchInterval = BatchInterval::FiveSeconds;
+        windows.main.batchFunction = FunctionSwitch::WinningList;
+        windows.main.rolling = true;
         windows.main.speed = 250;
-        windows.prize.ashowing = QStringLiteral("平板电脑");
-        windows.prize.ahouxuan = {QStringLiteral("平板电脑"), QStringLiteral("耳机")};
-        windows.prize.afile = QStringLiteral("/奖品/年会.txt");
-        windows.prize.aspeed = 120;
-        windows.multiBox.mfile = QStringLiteral("二班.txt");
-        windows.multiBox.mprotect = true;
-        windows.multiBox.mpinbi = QStringLiteral("1.3");
-        windows.multiBox.m2 = QStringLiteral("36");
-        windows.multiBox.mhouxuan = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲")};
-        windows.multiBox.mpingbi = {QStringLiteral("丙")};
+        windows.prize.shownName = QStringLiteral("平板电脑");
+        windows.prize.prizes = {QStringLiteral("平板电脑"), QStringLiteral("耳机")};
+        windows.prize.fileName = QStringLiteral("/奖品/年会.txt");
+        windows.prize.interval = 120;
+        windows.multiBox.source = QStringLiteral("二班.txt");
+        windows.multiBox.masking = true;
+        windows.multiBox.maskPositions = QStringLiteral("1.3");
+        windows.multiBox.fontSize = QStringLiteral("36");
+        windows.multiBox.candidates = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲")};
+        windows.multiBox.shields = {QStringLiteral("丙")};
         QTest::addRow("prize and multi-box parts") << windows;
     }
 
@@ -161,11 +161,11 @@ private slots:
         QCOMPARE(loaded.mainFailures, Failures());
         QCOMPARE(loaded.prizeFailures, Failures());
         QCOMPARE(loaded.multiBoxFailures, Failures());
-        QCOMPARE(loaded.data.main.houxuan, data.main.houxuan);
-        QCOMPARE(loaded.data.main.pibi, data.main.pibi);
+        QCOMPARE(loaded.data.main.candidates, data.main.candidates);
+        QCOMPARE(loaded.data.main.shields, data.main.shields);
         QCOMPARE(loaded.data.main.awards, data.main.awards);
-        QCOMPARE(loaded.data.main.piliangchouzhongjiang, data.main.piliangchouzhongjiang);
-        QCOMPARE(loaded.data.main.question, data.main.question);
+        QCOMPARE(loaded.data.main.winningText, data.main.winningText);
+        QCOMPARE(loaded.data.main.questionRecords, data.main.questionRecords);
         QVERIFY(loaded.data == data);
 
         // However the texts looked, each key stayed on one line and the section was not split.
@@ -208,7 +208,7 @@ private slots:
         ProjectDocument document;
         document.setContent(QStringLiteral("[PRJinformation]\r\n") + line + QStringLiteral("\r\n"));
         const MainPart part = MainPart::read(document, nullptr);
-        QCOMPARE(part.houxuan, houxuan);
+        QCOMPARE(part.candidates, houxuan);
         QCOMPARE(part.awards, awards);
     }
 
@@ -217,7 +217,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.vmprj"));
         MainPart part = classProject().main;
-        part.houxuan = {QStringLiteral("A\\B"), QStringLiteral("C")};
+        part.candidates = {QStringLiteral("A\\B"), QStringLiteral("C")};
         part.awards = {{QStringLiteral("一等奖"), QStringLiteral("1")},
                        {QStringLiteral("二等奖"), QStringLiteral("2")}};
         QVERIFY(ProjectFile::save(path, part).ok);
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("jiangxiangshu=1\\2\\")));
         QVERIFY(lines.contains(QStringLiteral("jiangxiangming1=")));
         QVERIFY(lines.contains(QStringLiteral("houxuan=A\\B\\C\\")));
-        QCOMPARE(ProjectFile::load(path).data.main.houxuan,
+        QCOMPARE(ProjectFile::load(path).data.main.candidates,
                  QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     }
 
@@ -235,21 +235,21 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.vmprj"));
         MainPart part = classProject().main;
-        part.mode = DrawKind::None;
+        part.kind = DrawKind::None;
         QVERIFY(ProjectFile::save(path, part).ok);
         QVERIFY(fileLines(path)
                     .filter(QRegularExpression(QStringLiteral("^mode="), QRegularExpression::CaseInsensitiveOption))
                     .isEmpty());
-        QCOMPARE(ProjectFile::load(path).data.main.mode, DrawKind::None);
+        QCOMPARE(ProjectFile::load(path).data.main.kind, DrawKind::None);
 
         // Into a file saved earlier with a kind: that kind is left as it was.
         const QString earlier = dir.filePath(QStringLiteral("earlier.vmprj"));
         MainPart question = part;
-        question.mode = DrawKind::Question;
+        question.kind = DrawKind::Question;
         QVERIFY(ProjectFile::save(earlier, question).ok);
         QVERIFY(ProjectFile::save(earlier, part).ok);
         QVERIFY(fileLines(earlier).contains(QStringLiteral("mode=question")));
-        QCOMPARE(ProjectFile::load(earlier).data.main.mode, DrawKind::Question);
+        QCOMPARE(ProjectFile::load(earlier).data.main.kind, DrawKind::Question);
     }
 
     void savingIntoAnExistingFileKeepsOtherLines()
@@ -262,9 +262,9 @@ private slots:
         ProjectData first = classProject();
         QVERIFY(ProjectFile::save(path, first).ok);
         ProjectData second = first;
-        second.main.prjname = QStringLiteral("新名");
-        second.main.houxuan.removeLast();
-        second.main.piliangchouquxingming = QStringLiteral("张三\r\n李四\r\n");
+        second.main.name = QStringLiteral("新名");
+        second.main.candidates.removeLast();
+        second.main.batchText = QStringLiteral("张三\r\n李四\r\n");
         QVERIFY(ProjectFile::save(path, second.main).ok);
         QVERIFY(ProjectFile::save(path, second.prize).ok);
         QVERIFY(ProjectFile::save(path, second.multiBox).ok);
@@ -362,13 +362,13 @@ private slots:
         document.setContent(QStringLiteral("[PRJinformation]\r\n") + key + u'=' + stored + QStringLiteral("\r\n"));
         Failures failures;
         const MainPart part = MainPart::read(document, &failures);
-        const std::optional<bool> *flag = key == u"protect" ? &part.protect
-            : key == u"autohide"                            ? &part.autohide
-            : key == u"autodelete"                          ? &part.autodelete
-            : key == u"t2"                                  ? &part.t2
-            : key == u"t3"                                  ? &part.t3
-            : key == u"c1"                                  ? &part.c1
-            : key == u"c2"                                  ? &part.c2
+        const std::optional<bool> *flag = key == u"protect" ? &part.privacyProtection
+            : key == u"autohide"                            ? &part.autoHide
+            : key == u"autodelete"                          ? &part.autoShield
+            : key == u"t2"                                  ? &part.rolling
+            : key == u"t3"                                  ? &part.flashing
+            : key == u"c1"                                  ? &part.startEnabled
+            : key == u"c2"                                  ? &part.confirmEnabled
                                                             : nullptr;
         if (flag) {
             QCOMPARE(flag->has_value(), value.isValid());
@@ -399,7 +399,7 @@ private slots:
         QFETCH(DrawKind, mode);
         ProjectDocument document;
         document.setContent(QStringLiteral("[PRJinformation]\r\nmode=") + stored + QStringLiteral("\r\n"));
-        QCOMPARE(MainPart::read(document, nullptr).mode, mode);
+        QCOMPARE(MainPart::read(document, nullptr).kind, mode);
     }
 
     // Files written without escapes, by the GBK program or by hand, read back as they stand.
@@ -427,7 +427,7 @@ private slots:
         QFETCH(QString, value);
         ProjectDocument document;
         document.setContent(QStringLiteral("[PRJinformation]\r\nshowing=") + stored + QStringLiteral("\r\n"));
-        QCOMPARE(MainPart::read(document, nullptr).showing, value);
+        QCOMPARE(MainPart::read(document, nullptr).display, value);
     }
 
     void escapeIsReadable()
@@ -456,8 +456,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("p.vmprj"));
         QVERIFY(writeBytes(path, bytes));
         const ProjectFile::Loaded loaded = ProjectFile::load(path);
-        QCOMPARE(loaded.data.main.prjname, QStringLiteral("年会"));
-        QCOMPARE(loaded.data.main.houxuan, QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+        QCOMPARE(loaded.data.main.name, QStringLiteral("年会"));
+        QCOMPARE(loaded.data.main.candidates, QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
         QVERIFY(ProjectFile::loadAnyLayout(path).current);
     }
 
@@ -500,27 +500,27 @@ private slots:
         QVERIFY(any.readable);
         QVERIFY(!any.current);
         const OlderProject &p = any.older;
-        QCOMPARE(p.prjname, QStringLiteral("旧工程"));
+        QCOMPARE(p.name, QStringLiteral("旧工程"));
         QCOMPARE(p.layoutCaption, QStringLiteral("高级>>"));
         QCOMPARE(p.kinds[0], false);
         QCOMPARE(p.kinds[1], true);
         QCOMPARE(p.kinds[3], false);
-        QCOMPARE(p.autodelete, true);
-        QCOMPARE(p.autohide, false);
+        QCOMPARE(p.autoShield, true);
+        QCOMPARE(p.autoHide, false);
         QCOMPARE(p.batchSwitch, true);
         QCOMPARE(p.winningListSwitch, false);
-        QCOMPARE(p.chouqugeshu, QStringLiteral("5"));
-        QCOMPARE(p.gundongshijian, QStringLiteral("0.5"));
-        QCOMPARE(p.nsmall, QStringLiteral("1"));
-        QCOMPARE(p.nbig, QStringLiteral("50"));
+        QCOMPARE(p.batchCount, QStringLiteral("5"));
+        QCOMPARE(p.rollingTime, QStringLiteral("0.5"));
+        QCOMPARE(p.rangeStart, QStringLiteral("1"));
+        QCOMPARE(p.rangeEnd, QStringLiteral("50"));
         QCOMPARE(p.intervals[2], true);
         QCOMPARE(p.intervals[0], false);
         QCOMPARE(p.resultFontSize, 15.75);
-        QCOMPARE(p.alignCenter, true);
-        QCOMPARE(p.houxuan, QStringList({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
-        QCOMPARE(p.pibi, QStringList({QStringLiteral("赵六")}));
-        QCOMPARE(p.question, QStringList());
-        QCOMPARE(p.protect, true);
+        QCOMPARE(p.centreMark, true);
+        QCOMPARE(p.candidates, QStringList({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+        QCOMPARE(p.shields, QStringList({QStringLiteral("赵六")}));
+        QCOMPARE(p.questionRecords, QStringList());
+        QCOMPARE(p.privacyProtection, true);
         QCOMPARE(p.awardRowCount, 3);
         const AwardRows before{{QStringLiteral("旧"), QStringLiteral("9")},
                                {QStringLiteral("x"), QStringLiteral("y")},
@@ -534,8 +534,9 @@ private slots:
     {
         // A dropped name file: one field, so only the project name changes; the lists stay.
         const OlderProject names = OlderProject::parse(QStringLiteral("张三\r\n李四\r\n"));
-        QCOMPARE(names.prjname, QStringLiteral("张三\r\n李四\r\n"));
-        QVERIFY(!names.layoutCaption && !names.houxuan && !names.pibi && !names.question && !names.awardRowCount);
+        QCOMPARE(names.name, QStringLiteral("张三\r\n李四\r\n"));
+        QVERIFY(!names.layoutCaption && !names.candidates && !names.shields && !names.questionRecords
+                && !names.awardRowCount);
         QVERIFY(!names.awardRows({{QStringLiteral("一等奖"), QStringLiteral("1")}}));
 
         QStringList fields(45);
@@ -545,8 +546,8 @@ private slots:
         fields[44] = QStringLiteral("4");
         fields[42] = QStringLiteral("一等奖");
         const OlderProject bad = OlderProject::parse(fields.join(u','));
-        QVERIFY(!bad.autodelete && !bad.resultFontSize && !bad.protect && !bad.kinds[0]);
-        QCOMPARE(bad.houxuan, QStringList());
+        QVERIFY(!bad.autoShield && !bad.resultFontSize && !bad.privacyProtection && !bad.kinds[0]);
+        QCOMPARE(bad.candidates, QStringList());
         // Rows beyond the stored pieces keep what they held; added rows start empty.
         QCOMPARE(
             bad.awardRows({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}),
@@ -576,7 +577,7 @@ private slots:
         const ProjectFile::AnyLayout any = ProjectFile::loadAnyLayout(path);
         QCOMPARE(any.current, current);
         if (current)
-            QCOMPARE(any.main.prjname, QStringLiteral("a,b,c"));
+            QCOMPARE(any.main.name, QStringLiteral("a,b,c"));
     }
 };
 
