@@ -135,6 +135,32 @@ private slots:
         }
     }
 
+    // The small print of the full-screen window on its built-in gradient: the hint sits on the
+    // gradient's deeper lower end.
+    void fullScreenSmallPrint_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addRow("hint") << "lblHint";
+        QTest::addRow("count") << "lblCount";
+        QTest::addRow("title") << "lblTitle";
+    }
+
+    void fullScreenSmallPrint()
+    {
+        QFETCH(QString, label);
+        TestApp app;
+        QVERIFY(app.start());
+        app.window(QStringLiteral("Form1"))->findChild<QAction *>("mnuFullScreenMode")->trigger();
+        QLabel *shown = labelOf(app, QStringLiteral("Form4"), label);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QString detail;
+        const double measured =
+            renderedContrast(rendered(shown), shown->palette().color(QPalette::WindowText), &detail);
+        QVERIFY2(measured >= ReadableText::kLeastContrast,
+                 qPrintable(QString::number(measured, 'f', 2) + QStringLiteral(": ") + detail));
+    }
+
     void floatingWindowWithAnyColours_data()
     {
         QTest::addColumn<QColor>("text");
