@@ -79,10 +79,10 @@ QColor readableShade(const QColor &text, const QList<QColor> &backdrops)
 
 int outlineWidth(const QFont &font)
 {
-    // About a third of the rim the first outline had: "------" in thin strokes read as a black
-    // bar with it.
+    // A third of the rim the first outline had: with more, "------" in thin strokes read as a
+    // row of black bars.
     const int pixels = QFontInfo(font).pixelSize();
-    return std::clamp(pixels / 32, 2, 8);
+    return std::clamp(pixels / 42, 2, 6);
 }
 
 QString shownPart(const QString &entry)
