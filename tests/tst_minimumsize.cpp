@@ -28,6 +28,14 @@ void open(TestApp &app, const QString &opener)
         emit main->nameImportRequested();
         return;
     }
+    if (opener == u"questionImport") {
+        emit main->questionImportRequested();
+        return;
+    }
+    if (opener == u"privacy") {
+        main->findChild<QCheckBox *>(QStringLiteral("Check3"))->setChecked(true);
+        return;
+    }
     QAction *action = main->action(opener);
     QVERIFY2(action && action->isEnabled(), qPrintable(opener));
     action->trigger();
@@ -168,6 +176,12 @@ private slots:
                                         << "mnuFairness";
         QTest::addRow("可验证抽取") << "VerifyDraw"
                                     << "mnuVerifiableDraw";
+        QTest::addRow("导入题目") << "Frmdao1"
+                                  << "questionImport";
+        QTest::addRow("历史记录") << "CHistory"
+                                  << "mnuViewHistory";
+        QTest::addRow("隐私保护设置") << "Protect"
+                                      << "privacy";
     }
 
     void smallestSizeKeepsEveryControlWhole()
