@@ -125,7 +125,10 @@ private:
     void setBatchResultFontSize(double points);
     void showCentreMark(bool marked);
     void placeControls();
-    void buildFramesInView();
+    void keepControlsWhole();
+    void placeFrames();
+    // True when the batch frame's controls were built just now.
+    bool buildFramesInView();
     void placeRange();
     void ensureRangeControls();
     void placeDisplay();
