@@ -377,6 +377,7 @@ void PrizeWindow::importFile()
         m_context.messages.warning(PrizeDraw::warningText(error));
         return;
     }
+    reportImport(fileName, m_draw.folder().importPhotos(chosen, m_draw.folder().readPrizeFile(fileName).entries));
     // The list is not loaded: the operator chooses the file in the field.
     if (m_field->findText(fileName, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         m_fillingField = true;
@@ -386,6 +387,22 @@ void PrizeWindow::importFile()
         m_field->setEditText(text);
         m_fillingField = false;
     }
+}
+
+void PrizeWindow::reportImport(const QString &fileName, const PrizeFolder::PhotoImport &photos)
+{
+    // The operator who keeps photos elsewhere learns where the list and its photos now live.
+    QString text = QStringLiteral("导入奖品文件“") + fileName + QStringLiteral("”成功!");
+    if (!photos.copied.isEmpty())
+        text += QStringLiteral("\r\n同时导入了文件旁边的") + QString::number(photos.copied.size())
+            + QStringLiteral("张奖品照片。");
+    text += QStringLiteral("\r\n奖品文件夹:") + QDir::toNativeSeparators(m_draw.folder().path());
+    if (photos.failed.isEmpty()) {
+        m_context.messages.information(text);
+        return;
+    }
+    text += QStringLiteral("\r\n\r\n以下照片未能导入:\r\n") + photos.failed.join(QStringLiteral("\r\n"));
+    m_context.messages.warning(text);
 }
 
 void PrizeWindow::reloadFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrizeFolder.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -81,6 +83,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Says that the list came in, how many of its photos came along and where the prize folder is.
+    void reportImport(const QString &fileName, const PrizeFolder::PhotoImport &photos);
     void buildControls();
     void buildMenus();
     void spacePressed();
