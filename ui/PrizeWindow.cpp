@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "PrizeDraw.h"
 #include "ProgramCopies.h"
+#include "TitleFollower.h"
 #include "WhenChecked.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
         m_field->setEditText(name);
     });
 
-    m_titleTimer.setTimerType(Qt::PreciseTimer);
-    m_titleTimer.setInterval(1000);
-    connect(&m_titleTimer, &QTimer::timeout, this, &PrizeWindow::copyTitle);
+    m_title = new TitleFollower(*this);
 
     // A new list's photos are decoded ahead of the roll, once the list has been filled.
     m_prefetchTimer.setSingleShot(true);
@@ -294,17 +293,7 @@ void PrizeWindow::buildMenus()
 
 void PrizeWindow::setTitleSource(std::function<QString()> source)
 {
-    m_titleSource = std::move(source);
-    if (m_titleSource)
-        m_titleTimer.start();
-    else
-        m_titleTimer.stop();
-}
-
-void PrizeWindow::copyTitle()
-{
-    if (m_titleSource)
-        setWindowTitle(m_titleSource());
+    m_title->follow(std::move(source));
 }
 
 void PrizeWindow::showEvent(QShowEvent *event)
