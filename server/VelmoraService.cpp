@@ -138,6 +138,30 @@ QString field(const QString &label, const char *name, const char *type)
         .arg(label, QLatin1String(name), QLatin1String(type));
 }
 
+struct FormField
+{
+    QString label;
+    const char *name;
+    const char *type;
+};
+
+QString form(std::initializer_list<FormField> fields, const QString &button)
+{
+    QString html = QStringLiteral("<form method=\"post\">");
+    for (const FormField &f : fields)
+        html += field(f.label, f.name, f.type);
+    return html + QStringLiteral("<p><button type=\"submit\">") + button + QStringLiteral("</button></p></form>");
+}
+
+// A refused form comes back with the reason above it, so the user can correct and send again.
+auto formRefusal(const HttpReply &reply, const QString &title, const QString &form)
+{
+    return [reply, title, form](const QString &message) {
+        writePage(reply, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
+                  Status::BadRequest);
+    };
+}
+
 bool acceptableName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 32)
@@ -437,18 +461,15 @@ QByteArray VelmoraService::ping(const Parameters &p)
 void VelmoraService::signUpPage(const HttpRequest &request, const HttpReply &reply)
 {
     const QString title = QStringLiteral("注册新用户");
-    const QString form = QStringLiteral("<form method=\"post\">") + field(QStringLiteral("用户名:"), "username", "text")
-        + field(QStringLiteral("密码:"), "password", "password")
-        + field(QStringLiteral("确认密码:"), "confirm", "password")
-        + QStringLiteral("<p><button type=\"submit\">注册</button></p></form>");
+    const QString signUp = form({{QStringLiteral("用户名:"), "username", "text"},
+                                 {QStringLiteral("密码:"), "password", "password"},
+                                 {QStringLiteral("确认密码:"), "confirm", "password"}},
+                                QStringLiteral("注册"));
     if (request.method != "POST") {
-        writePage(reply, page(title, form));
+        writePage(reply, page(title, signUp));
         return;
     }
-    const auto refuse = [reply, title, form](const QString &message) {
-        writePage(reply, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-                  Status::BadRequest);
-    };
+    const auto refuse = formRefusal(reply, title, signUp);
     const QMap<QString, QString> fields = formFields(request.body.left(kMaxField), &fromUtf8);
     const QString user = fields.value(QStringLiteral("username"));
     const QString password = fields.value(QStringLiteral("password"));
@@ -475,18 +496,15 @@ void VelmoraService::signUpPage(const HttpRequest &request, const HttpReply &rep
 void VelmoraService::passwordPage(const HttpRequest &request, const HttpReply &reply)
 {
     const QString title = QStringLiteral("修改密码");
-    const QString form = QStringLiteral("<form method=\"post\">") + field(QStringLiteral("用户名:"), "username", "text")
-        + field(QStringLiteral("原密码:"), "password", "password")
-        + field(QStringLiteral("新密码:"), "newpassword", "password")
-        + QStringLiteral("<p><button type=\"submit\">修改</button></p></form>");
+    const QString change = form({{QStringLiteral("用户名:"), "username", "text"},
+                                 {QStringLiteral("原密码:"), "password", "password"},
+                                 {QStringLiteral("新密码:"), "newpassword", "password"}},
+                                QStringLiteral("修改"));
     if (request.method != "POST") {
-        writePage(reply, page(title, form));
+        writePage(reply, page(title, change));
         return;
     }
-    const auto refuse = [reply, title, form](const QString &message) {
-        writePage(reply, page(title, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>") + form),
-                  Status::BadRequest);
-    };
+    const auto refuse = formRefusal(reply, title, change);
     const QMap<QString, QString> fields = formFields(request.body.left(kMaxField), &fromUtf8);
     const QString user = fields.value(QStringLiteral("username"));
     const QString oldPassword = fields.value(QStringLiteral("password"));

@@ -68,7 +68,9 @@ def run_threads(count, work):
     return time.monotonic() - start
 
 
-def logins(clients, rounds):
+def timed(clients, request, more):
+    """Each of `clients` threads repeats `request(conn, i)` while `more(i, done)` says so; a time-out
+    or a refusal counts as an error and the thread goes on with a fresh connection."""
     times, errors = [], []
     lock = threading.Lock()
     barrier = threading.Barrier(clients)
@@ -76,36 +78,15 @@ def logins(clients, rounds):
     def work(i):
         conn = connect()
         barrier.wait()
-        for _ in range(rounds):
-            try:
-                t = login(conn, "bench%d" % i)
-                with lock:
-                    times.append(t)
-            except Exception as e:  # a time-out or a refusal counts against the row
-                with lock:
-                    errors.append(str(e))
-                conn.close()
-                conn = connect()
-        conn.close()
-
-    wall = run_threads(clients, work)
-    return len(times) / wall, times, errors
-
-
-def repeated(clients, seconds, request):
-    times, errors = [], []
-    lock = threading.Lock()
-    stop = time.monotonic() + seconds
-
-    def work(i):
-        conn = connect()
-        while time.monotonic() < stop:
+        done = 0
+        while more(i, done):
+            done += 1
             start = time.monotonic()
             try:
                 request(conn, i)
                 with lock:
                     times.append(time.monotonic() - start)
-            except Exception as e:
+            except Exception as e:  # counts against the row
                 with lock:
                     errors.append(str(e))
                 conn.close()
@@ -114,6 +95,15 @@ def repeated(clients, seconds, request):
 
     wall = run_threads(clients, work)
     return len(times) / wall, times, errors
+
+
+def logins(clients, rounds):
+    return timed(clients, lambda conn, i: login(conn, "bench%d" % i), lambda i, done: done < rounds)
+
+
+def repeated(clients, seconds, request):
+    stop = time.monotonic() + seconds
+    return timed(clients, request, lambda i, done: time.monotonic() < stop)
 
 
 def row(measure, rate, times, errors, tail=99):
@@ -149,29 +139,21 @@ def main():
     during = {}
     done = threading.Event()
 
-    def reader(i):
-        conn = connect()
-        times, errors = [], []
-        while not done.is_set():
-            start = time.monotonic()
-            try:
-                read(conn, 0)
-                times.append(time.monotonic() - start)
-            except Exception as e:
-                errors.append(str(e))
-                conn = connect()
-            time.sleep(0.02)
-        during["times"], during["errors"] = times, errors
+    def reading(i, done_reads):
+        if done_reads:
+            time.sleep(0.02)  # one reader at about 50 requests a second, not a flood
+        return not done.is_set()
 
-    background = threading.Thread(target=reader, args=(0,))
-    began = time.monotonic()
+    def reader():
+        during["result"] = timed(1, read, reading)
+
+    background = threading.Thread(target=reader)
     background.start()
     rate, times, errors = logins(50, 2)
     done.set()
     background.join()
     row("logins, 50 concurrent, again", rate, times, errors)
-    row("reads during those, 1 client (p50/p95)", len(during["times"]) / (time.monotonic() - began),
-        during["times"], during["errors"], tail=95)
+    row("reads during those, 1 client (p50/p95)", *during["result"], tail=95)
 
     rate, times, errors = repeated(10, 3, read)
     row("project lists, 10 concurrent", rate, times, errors)

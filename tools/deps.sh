@@ -13,6 +13,8 @@ packages=(
     libqrencode-dev zbar-tools chromium
     # The web service: password hashes (Argon2id), and a PostgreSQL server its tests start for themselves.
     libsodium-dev postgresql util-linux
+    # Its tests also run the shipped nginx example in front of it, over TLS.
+    nginx-light openssl
     # The formatter CI checks with; its output differs between versions, so the version is pinned.
     clang-format-14
     # Qt's text-to-speech headers include Qt Qml's integration header.
