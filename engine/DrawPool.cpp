@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 EntryListModel::EntryListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -168,6 +169,33 @@ void EntryListModel::clear()
     replace({});
 }
 
+EntryListModel::Contents::Contents() = default;
+EntryListModel::Contents::Contents(Contents &&) noexcept = default;
+EntryListModel::Contents &EntryListModel::Contents::operator=(Contents &&) noexcept = default;
+EntryListModel::Contents::~Contents() = default;
+
+EntryListModel::Contents EntryListModel::takeContents()
+{
+    Contents contents;
+    if (m_runs.empty())
+        return contents;
+    beginResetModel();
+    contents.m_runs = std::exchange(m_runs, {});
+    recount();
+    endResetModel();
+    return contents;
+}
+
+void EntryListModel::restoreContents(Contents contents)
+{
+    if (m_runs.empty() && contents.m_runs.empty())
+        return;
+    beginResetModel();
+    m_runs = std::move(contents.m_runs);
+    recount();
+    endResetModel();
+}
+
 DrawPool::DrawPool(QObject *parent)
     : QObject(parent)
 { }
@@ -223,4 +251,18 @@ void DrawPool::restoreAll()
     QStringList shielded = m_shields.entries();
     m_shields.clear();
     m_candidates.append(std::move(shielded));
+}
+
+DrawPool::Lists DrawPool::take()
+{
+    Lists lists;
+    lists.candidates = m_candidates.takeContents();
+    lists.shields = m_shields.takeContents();
+    return lists;
+}
+
+void DrawPool::restore(Lists lists)
+{
+    m_candidates.restoreContents(std::move(lists.candidates));
+    m_shields.restoreContents(std::move(lists.shields));
 }

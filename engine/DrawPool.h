@@ -16,7 +16,25 @@ class EntryListModel : public QAbstractListModel
 {
     Q_OBJECT
 
+    struct Run;
+
 public:
+    // A list's entries set aside whole: a range stays a range, so putting away a million numbers
+    // costs no strings.
+    class Contents
+    {
+    public:
+        Contents();
+        Contents(Contents &&) noexcept;
+        Contents &operator=(Contents &&) noexcept;
+        ~Contents();
+        bool isEmpty() const { return m_runs.empty(); }
+
+    private:
+        friend class EntryListModel;
+        std::vector<Run> m_runs;
+    };
+
     explicit EntryListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,6 +56,10 @@ public:
     void replaceWithRange(qint64 start, qint64 step, int count);
     QString takeAt(int row);
     void clear();
+    // The entries leave the list (which is then empty) and can be put back later.
+    Contents takeContents();
+    // The list becomes what takeContents() gave, in one model reset.
+    void restoreContents(Contents contents);
 
 private:
     struct Run
@@ -91,6 +113,15 @@ public:
     bool unshieldAt(int row);
     // Appends every shield entry, in shield order, to the candidates and empties the shield list.
     void restoreAll();
+
+    struct Lists
+    {
+        EntryListModel::Contents candidates;
+        EntryListModel::Contents shields;
+    };
+    // Both lists leave the pool (which is then empty) to come back later with restore().
+    Lists take();
+    void restore(Lists lists);
 
 private:
     EntryListModel m_candidates;

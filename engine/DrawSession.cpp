@@ -3,6 +3,9 @@
 #include "DrawAppearance.h"
 #include "HistoryLog.h"
 #include "Masking.h"
+#include "NameFile.h"
+
+#include <utility>
 
 namespace {
 const QString kIdleDisplay = QStringLiteral("------");
@@ -202,13 +205,22 @@ void DrawSession::switchKind(Kind kind)
 {
     if (m_unattended)
         return;
+    KindLists &left = m_kindLists[size_t(m_kind)];
+    const Kind leftKind = m_kind;
     m_kind = kind;
     endRoll();
     m_flash.stop();
     m_cycle->setDisplay(kIdleDisplay);
     if (kind == Kind::Question)
         m_flash.showRollingColor();
-    m_pool.clear();
+    left.lists = m_pool.take();
+    left.nameSource = m_nameSource;
+    if (leftKind == Kind::Question)
+        left.questionRecords = m_questions.records();
+
+    KindLists &back = m_kindLists[size_t(kind)];
+    const bool restored = !back.lists.candidates.isEmpty() || !back.lists.shields.isEmpty();
+    m_pool.restore(std::exchange(back.lists, {}));
     switch (kind) {
     case Kind::Number:
         m_cycle->setStartEnabled(false);
@@ -217,14 +229,39 @@ void DrawSession::switchKind(Kind kind)
     case Kind::SeveralFiles:
         break;
     case Kind::Question:
-        m_questions.setRecords({});
+        m_questions.setRecords(std::exchange(back.questionRecords, {}));
         m_cycle->setStartEnabled(false);
         m_cycle->setConfirmEnabled(false);
         m_questions.reset();
         break;
     }
+    if (restored && kind != Kind::Question)
+        setNameSource(back.nameSource);
+    if (!m_pool.candidates().isEmpty())
+        m_cycle->enterIdle();
     updateMask();
     emit kindChanged(kind);
+    if (restored) {
+        // The views take the lists back as they took them from their producer.
+        switch (kind) {
+        case Kind::Number:
+            emit poolReplaced(Producer::Range);
+            break;
+        case Kind::Text:
+        case Kind::SeveralFiles:
+            emit poolReplaced(Producer::Names);
+            break;
+        case Kind::Question:
+            emit poolReplaced(Producer::Questions);
+            break;
+        }
+    }
+}
+
+void DrawSession::forgetKindLists()
+{
+    for (KindLists &lists : m_kindLists)
+        lists = KindLists();
 }
 
 void DrawSession::setRangeFields(const QString &start, const QString &end, const QString &step)
@@ -256,6 +293,8 @@ NumberRange::Error DrawSession::loadRange()
     endRoll();
     m_cycle->enterIdle();
     m_flash.stop();
+    // A result of the old list must not pass for one of the new.
+    m_cycle->setDisplay(kIdleDisplay);
     emit poolReplaced(Producer::Range);
     return range.error;
 }
@@ -264,11 +303,15 @@ void DrawSession::loadNames(const QStringList &names, const QString &source)
 {
     if (m_unattended)
         return;
-    m_pool.replace(names);
+    QStringList visible = names;
+    visible.removeIf([](const QString &name) { return NameFile::isBlankName(name); });
+    m_pool.replace(std::move(visible));
     setNameSource(source);
     endRoll();
     m_cycle->enterIdle();
     m_flash.stop();
+    // A result of the old list must not pass for one of the new.
+    m_cycle->setDisplay(kIdleDisplay);
     emit poolReplaced(Producer::Names);
 }
 
@@ -392,6 +435,7 @@ bool DrawSession::apply(const Snapshot &s)
         return false;
     endRoll();
     m_flash.stop();
+    forgetKindLists();
     if (m_kind != s.kind) {
         m_kind = s.kind;
         emit kindChanged(m_kind);

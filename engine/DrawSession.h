@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class Clock;
 class DrawAppearance;
 class RandomSource;
@@ -98,11 +100,15 @@ public:
     void confirm();
     // Start when it may be pressed, else Confirm when that may (the floating window's double-click).
     void toggle();
+    // The lists (and a question kind's records) of the kind left are put aside, those last left
+    // in the kind chosen come back, so a mis-click never costs a class list. A project's load
+    // forgets what was put aside.
     void switchKind(Kind kind);
     // "确定范围": the candidates become the range given by the three range fields.
     NumberRange::Error loadRange();
     void setRangeFields(const QString &start, const QString &end, const QString &step);
-    // The name import's hand-over: the pool becomes the names, the name source the file's name.
+    // The name import's hand-over: the pool becomes the names (lines that show nothing left out),
+    // the name source the file's name, the display its idle dashes.
     void loadNames(const QStringList &names, const QString &source);
     void receiveNames(const QStringList &names, const QString &source) override;
     // "导入题目" pressed: the pool and the question records are emptied for the import.
@@ -222,7 +228,16 @@ signals:
     void warning(const QString &text);
 
 private:
+    // What a kind had when the operator left it.
+    struct KindLists
+    {
+        DrawPool::Lists lists;
+        QStringList questionRecords;
+        QString nameSource;
+    };
+
     void endRoll();
+    void forgetKindLists();
     void updateMask();
     void writeHistory(const QString &display);
 
@@ -243,4 +258,5 @@ private:
     QString m_rangeStep = QStringLiteral("1");
     bool m_unattended = false;
     bool m_locked = false;
+    std::array<KindLists, 4> m_kindLists;
 };

@@ -1,6 +1,7 @@
 #include "BiffWorkbook.h"
 
 #include "CompoundFile.h"
+#include "NameFile.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -594,14 +595,10 @@ double rkValue(quint32 rk)
     return (rk & 0x01) ? value / 100.0 : value;
 }
 
-// Cells that hold nothing but ASCII spaces give no name.
+// Cells that show nothing give no name, as blank lines of a text name file do not.
 bool isBlank(const QString &text)
 {
-    for (QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
+    return NameFile::isBlankName(text);
 }
 
 // What a spreadsheet shows for an error value; empty for codes no spreadsheet writes.

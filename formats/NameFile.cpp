@@ -17,12 +17,16 @@ QString lastSuffix(const QString &fileName)
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
-
-bool isBlank(QStringView line)
-{
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; });
-}
 } // namespace
+
+bool isBlankName(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        // The zero-width marks are not white space to Unicode, yet show nothing either.
+        return c.isSpace() || c == u'\u200B' || c == u'\u200C' || c == u'\u200D' || c == u'\u2060' || c == u'\uFEFF'
+            || c == u'\u180E';
+    });
+}
 
 bool isLibraryFile(const QString &fileName)
 {
@@ -60,7 +64,7 @@ QStringList namesFromText(const QString &text)
     qsizetype start = 0;
     auto take = [&](qsizetype end) {
         const QStringView line = QStringView(text).mid(start, end - start);
-        if (!isBlank(line))
+        if (!isBlankName(line))
             names.append(line.toString());
     };
     for (qsizetype i = 0; i < n; ++i) {
@@ -104,7 +108,7 @@ QStringList namesFromCsv(const QString &text)
         // the field.
         while (i < n && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n')
             field.append(text.at(i++));
-        if (!isBlank(field))
+        if (!isBlankName(field))
             names.append(field);
         // The rest of the record; quoted fields may hold line breaks.
         bool quoted = false;

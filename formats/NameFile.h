@@ -23,12 +23,16 @@ Kind kindOf(const QString &fileName);
 // The library's file names (without folder) in ascending order.
 QStringList libraryFiles(const QString &folder);
 
-// A line is a name unless it is empty once its ASCII spaces are gone. Names are kept exactly as
-// written: no trimming, tabs and full-width spaces count as characters, duplicates stay.
+// True when nothing of the text would show: empty, or only white space of any kind (tabs,
+// full-width and no-break spaces among them) and the zero-width marks. Such a line is no name:
+// drawing it would put nobody on the display.
+bool isBlankName(QStringView text);
+// A line is a name unless it is blank as above. Names are kept exactly as written: no trimming,
+// a tab or full-width space beside visible characters stays, duplicates stay.
 QStringList namesFromText(const QString &text);
 // The first field of every record of a comma-separated table (RFC 4180: fields in double quotes
-// may hold commas, line breaks and doubled quotes), under the same rule: a field that is empty
-// once its ASCII spaces are gone is no name, any other is kept exactly as written.
+// may hold commas, line breaks and doubled quotes), under the same rule: a blank field is no
+// name, any other is kept exactly as written.
 QStringList namesFromCsv(const QString &text);
 
 struct ReadResult

@@ -1,5 +1,6 @@
 #include "XlsxWorkbook.h"
 
+#include "NameFile.h"
 #include "OfficeXml.h"
 #include "OfficeZip.h"
 
@@ -53,11 +54,7 @@ qint64 columnOf(QStringView reference)
 
 bool isBlank(const QString &text)
 {
-    for (QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
+    return NameFile::isBlankName(text);
 }
 
 // The date kind of Excel's built-in number formats, as the ".xls" reader counts them.

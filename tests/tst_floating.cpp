@@ -71,6 +71,21 @@ private slots:
         QCOMPARE(s.settings().read(Key::FloatFontColor), QStringLiteral("-2147483630"));
     }
 
+    // Only a double-click draws here, and nothing else says so: the hint is the tool tip of the
+    // whole window, shown though the main window is the active one, and its description.
+    void doubleClickHintShows()
+    {
+        Session s;
+        QVERIFY(s.ready());
+        const QString hint = QStringLiteral("双击窗体开始/停止抽取");
+        QVERIFY(s.floating->testAttribute(Qt::WA_AlwaysShowToolTips));
+        for (QWidget *part : {static_cast<QWidget *>(s.floating), s.floating->findChild<QWidget *>("Label1")}) {
+            QVERIFY(part);
+            QCOMPARE(part->toolTip(), hint);
+            QCOMPARE(part->accessibleDescription(), hint);
+        }
+    }
+
     void storedValuesApplyAndBadSizesGiveWay()
     {
         QTemporaryDir dir;

@@ -304,19 +304,21 @@ private slots:
         h.draw.tick();
         h.openFullScreen();
         auto *name = h.child<QLabel>("Label1");
-        QCOMPARE(name->font().pointSize(), 24);
+        // The design's points, in proportion to the screen's height.
+        auto pixels = [&h](int points) { return qRound(points / 24.0 * h.gift.height() / 14.0); };
+        QCOMPARE(name->font().pixelSize(), pixels(24));
         QTest::keyClick(&h.gift, Qt::Key_L, Qt::ControlModifier);
-        QCOMPARE(name->font().pointSize(), 26);
+        QCOMPARE(name->font().pixelSize(), pixels(26));
         QTest::keyClick(&h.gift, Qt::Key_M, Qt::ControlModifier);
         QTest::keyClick(&h.gift, Qt::Key_Return);
-        QCOMPARE(name->font().pointSize(), 22);
+        QCOMPARE(name->font().pixelSize(), pixels(22));
         for (int i = 0; i < 20; ++i)
             QTest::keyClick(&h.gift, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(h.show.nameFontSize(), 0);
         QVERIFY(name->isHidden());
         QTest::keyClick(&h.gift, Qt::Key_L, Qt::ControlModifier);
         QVERIFY(name->isVisible());
-        QCOMPARE(name->font().pointSize(), 2);
+        QCOMPARE(name->font().pixelSize(), qMax(1, pixels(2)));
         // The label stays centred.
         QVERIFY(qAbs(name->geometry().center().x() - h.gift.width() / 2) <= 1);
 
@@ -327,6 +329,90 @@ private slots:
         // Cancelled: the colour stays.
         QTest::keyClick(&h.gift, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(h.gift.nameColor(), quint32(0x0000FF));
+    }
+
+    // On a projector's screen every text of the stage stays whole and the prize name reads from
+    // the back: a fourteenth of the screen's height, smaller only when a long name needs it.
+    void textsFollowTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("prize");
+        QTest::addRow("1080p") << QSize(1920, 1080) << QStringLiteral("电视机");
+        QTest::addRow("1366x768") << QSize(1366, 768) << QStringLiteral("电视机");
+        QTest::addRow("reference screen") << QSize(1440, 900) << QStringLiteral("电视机");
+        QTest::addRow("long name") << QSize(1366, 768)
+                                   << QStringLiteral("家用大容量十公斤全自动变频滚筒洗衣机与烘干机一体机套装礼盒");
+    }
+    void textsFollowTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, prize);
+        Harness h;
+        h.draw.setEntries({prize + QStringLiteral(".jpg")});
+        h.draw.tick();
+        h.openFullScreen();
+        h.gift.showNormal();
+        h.gift.resize(screen);
+        QTRY_COMPARE(h.gift.size(), screen);
+        auto *name = h.child<QLabel>("Label1");
+        QTRY_COMPARE(name->text(), prize);
+        QVERIFY(name->isVisible());
+        const QFontMetrics metrics(name->font());
+        QVERIFY2(metrics.horizontalAdvance(prize) <= name->width() && name->geometry().right() < screen.width()
+                     && name->x() >= 0,
+                 qPrintable(QStringLiteral("%1 px at %2").arg(name->width()).arg(name->x())));
+        if (prize.size() < 10)
+            QVERIFY2(name->font().pixelSize() >= screen.height() / 14,
+                     qPrintable(QString::number(name->font().pixelSize())));
+        // Above the tip line, which stays whole on the screen.
+        auto *tip = h.child<QLabel>("lblTip");
+        QVERIFY(name->geometry().bottom() < tip->y());
+        QVERIFY(tip->geometry().bottom() < screen.height());
+
+        // The not-found text, wrapped, fits its box: nothing cut at top or bottom.
+        auto *notFound = h.child<QLabel>("Label2");
+        const QRect box = notFound->contentsRect();
+        const QRect needed =
+            QFontMetrics(notFound->font())
+                .boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::AlignCenter | Qt::TextWordWrap, notFound->text());
+        QVERIFY2(needed.height() <= box.height() && needed.width() <= box.width(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(box.width())
+                                .arg(box.height())));
+        // The mode switches are read in the same proportion as the tip.
+        for (const char *option : {"optRolling", "optEggs"}) {
+            auto *button = h.child<QRadioButton>(QString::fromLatin1(option));
+            QVERIFY(button->font().pointSizeF() >= 15);
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+        }
+    }
+
+    // Esc after a smashed egg: the next time the stage opens on whole eggs, nothing of the last
+    // prize left behind them.
+    void escapeLeavesNoPrizeBehind()
+    {
+        Harness h;
+        writePhoto(h.folder.path() + QStringLiteral("/电视机.jpg"), QSize(400, 300), Qt::darkGreen);
+        h.draw.setEntries({QStringLiteral("电视机.jpg")});
+        h.openFullScreen();
+        QTest::mouseClick(findByText<QRadioButton>(&h.gift, QStringLiteral("砸金蛋模式")), Qt::LeftButton);
+        QTest::mouseClick(h.eggs().at(1), Qt::LeftButton);
+        QTest::keyClick(&h.gift, Qt::Key_Space); // skips the smash
+        auto *picture = h.child<QLabel>("Picture1");
+        auto *name = h.child<QLabel>("Label1");
+        QVERIFY(picture->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("电视机"));
+        QTest::keyClick(&h.gift, Qt::Key_Escape);
+        QVERIFY(h.gift.isHidden());
+        h.openFullScreen();
+        for (QAbstractButton *egg : h.eggs())
+            QVERIFY(egg->isVisible());
+        QVERIFY(picture->isHidden());
+        QVERIFY(picture->pixmap().isNull());
+        QVERIFY(name->isHidden());
+        QVERIFY(name->text().isEmpty());
     }
 
     void escapeAndCloseGoBack()

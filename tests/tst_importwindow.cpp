@@ -175,10 +175,10 @@ void TestImportWindow::readsTextByTheBlankLineRule()
     QVERIFY(writeBytes(QDir(library()).filePath(QStringLiteral("班.txt")), text.toUtf8()));
     openImportWindow();
     selectFile(QStringLiteral("班.txt"));
-    const QStringList expected{QStringLiteral("甲"), QStringLiteral(" 乙 "), QStringLiteral("\t"),
-                               QStringLiteral("\u3000"), QStringLiteral("甲")};
+    // A line of only a tab or a full-width space is as blank as an empty one.
+    const QStringList expected{QStringLiteral("甲"), QStringLiteral(" 乙 "), QStringLiteral("甲")};
     QCOMPARE(names(), expected);
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblNameCount"))->text(), QStringLiteral("5"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblNameCount"))->text(), QStringLiteral("3"));
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblFileName"))->text(), QStringLiteral("班.txt"));
     const QString modified = m_window->findChild<QLabel *>(QStringLiteral("lblModified"))->text();
     QVERIFY2(QDateTime::fromString(modified, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(), qPrintable(modified));
@@ -201,7 +201,7 @@ void TestImportWindow::readsBothEncodings()
     openImportWindow();
     selectFile(fixture);
     const QStringList expected{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral(" 王五 "),
-                               QStringLiteral("\t"),   QStringLiteral("赵六"), QStringLiteral("\u3000")};
+                               QStringLiteral("赵六")};
     QCOMPARE(names(), expected);
 }
 

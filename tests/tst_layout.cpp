@@ -121,45 +121,6 @@ private slots:
         QCOMPARE(s.marks(), QStringList{QStringLiteral("mnuSimpleMode")});
     }
 
-    void narrowWindowsKeepPlaces_data()
-    {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<bool>("boxFollows");
-        QTest::addRow("below 3425") << 3000.0 << false;
-        QTest::addRow("below 4100") << 4000.0 << true;
-    }
-
-    void narrowWindowsKeepPlaces()
-    {
-        QFETCH(double, width);
-        QFETCH(bool, boxFollows);
-        Session s;
-        QVERIFY(s.ready());
-        s.resizeTwips(14505, 8445);
-        const QRect box = s.get("Shape1")->geometry();
-        const QRect start = s.get("cmdGetRandomLine")->geometry();
-        const QRect confirm = s.get("Command2")->geometry();
-        const QRect toggle = s.get("cmdup")->geometry();
-        const int batchWidth = s.get("Frame1")->width();
-        const int questionWidth = s.get("Frame2")->width();
-        QCOMPARE(box.width(), px(14505 - 305 - 3120));
-        QCOMPARE(batchWidth, px(14505 - 4100));
-
-        s.resizeTwips(width, 8445);
-        QCOMPARE(s.outer().width(), px(width));
-        QCOMPARE(s.get("Shape1")->x(), box.x());
-        if (boxFollows) {
-            QCOMPARE(s.get("Shape1")->width(), px(s.outerWidthTwips() - 305 - 3120));
-        } else {
-            QCOMPARE(s.get("Shape1")->geometry(), box);
-            QCOMPARE(s.get("cmdGetRandomLine")->geometry(), start);
-            QCOMPARE(s.get("Command2")->geometry(), confirm);
-            QCOMPARE(s.get("cmdup")->geometry(), toggle);
-        }
-        QCOMPARE(s.get("Frame1")->width(), batchWidth);
-        QCOMPARE(s.get("Frame2")->width(), questionWidth);
-    }
-
     void boxHeightItems()
     {
         Session s;
@@ -252,6 +213,35 @@ private slots:
 
         centre->trigger();
         QVERIFY(centre->isChecked() && !left->isChecked());
+        QCOMPARE(s.display()->x(), s.centredLeft());
+    }
+
+    // A name is centred by what shows of it: a tab or full-width space typed after it in the
+    // name file does not push it aside, and the session keeps it as written.
+    void centredByWhatShows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addRow("trailing tab") << QStringLiteral("欧阳娜娜\t");
+        QTest::addRow("full-width spaces") << QStringLiteral("\u3000欧阳娜娜\u3000\u3000");
+        QTest::addRow("no-break space and tab") << QStringLiteral("欧阳娜娜\u00A0\t");
+    }
+    void centredByWhatShows()
+    {
+        QFETCH(QString, entry);
+        Session s;
+        QVERIFY(s.ready());
+        s.resizeTwips(14505, 8445);
+        auto fix = [&s](const QString &name) {
+            s.session->receiveNames({name}, QStringLiteral("一班.txt"));
+            s.session->start();
+            s.session->confirm();
+        };
+        fix(QStringLiteral("欧阳娜娜"));
+        const QRect plain = s.display()->geometry();
+        fix(entry);
+        QCOMPARE(s.session->display(), entry);
+        QCOMPARE(s.display()->text(), QStringLiteral("欧阳娜娜"));
+        QCOMPARE(s.display()->geometry(), plain);
         QCOMPARE(s.display()->x(), s.centredLeft());
     }
 

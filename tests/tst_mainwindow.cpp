@@ -538,7 +538,9 @@ private slots:
         QVERIFY(s.shields().isEmpty());
     }
 
-    void kindSwitchesEmptyBothLists()
+    // Another kind starts from empty lists; the way back brings the kind's own lists back, so a
+    // mis-click never costs the class list.
+    void kindSwitchesPutTheListsAside()
     {
         Session s;
         QVERIFY(s.ready());
@@ -566,7 +568,10 @@ private slots:
         QCOMPARE(s.get<QLineEdit>("Text4")->text(), QStringLiteral("待定"));
 
         s.get<QRadioButton>("optText")->click();
-        QVERIFY(!s.start()->isEnabled()); // stays disabled until a producer fills the list
+        QCOMPARE(s.candidates(), QStringList{QStringLiteral("b")});
+        QCOMPARE(s.shields(), QStringList{QStringLiteral("a")});
+        QCOMPARE(s.get<QRadioButton>("Option4")->text(), QStringLiteral("候选:(1)"));
+        QVERIFY(s.start()->isEnabled());
         QVERIFY(s.get<QPushButton>("cmdImportNames")->isVisible());
         QVERIFY(s.get<QCheckBox>("Check3")->isVisible());
     }

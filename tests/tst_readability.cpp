@@ -22,8 +22,8 @@ bool sameColour(QRgb pixel, const QColor &colour)
 }
 
 // The contrast of the text colour against what the rendered pixels show right beside the
-// glyphs: the most common colour two or three pixels off the text's own pixels. Zero when the
-// text is not to be seen at all.
+// glyphs: the most common colour one or two pixels off the text's own pixels (a thin outline
+// is all that stands there). Zero when the text is not to be seen at all.
 double renderedContrast(const QImage &image, const QColor &text, QString *detail)
 {
     QHash<QRgb, int> beside;
@@ -33,7 +33,7 @@ double renderedContrast(const QImage &image, const QColor &text, QString *detail
             if (!sameColour(image.pixel(x, y), text))
                 continue;
             ++textPixels;
-            for (const int d : {2, 3}) {
+            for (const int d : {1, 2}) {
                 for (const QPoint step : {QPoint(d, 0), QPoint(-d, 0), QPoint(0, d), QPoint(0, -d)}) {
                     const QPoint at = QPoint(x, y) + step;
                     if (!image.rect().contains(at))
@@ -133,6 +133,32 @@ private slots:
             QVERIFY2(measured >= ReadableText::kLeastContrast,
                      qPrintable(QString::number(measured, 'f', 2) + QStringLiteral(": ") + detail));
         }
+    }
+
+    // The small print of the full-screen window on its built-in gradient: the hint sits on the
+    // gradient's deeper lower end.
+    void fullScreenSmallPrint_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addRow("hint") << "lblHint";
+        QTest::addRow("count") << "lblCount";
+        QTest::addRow("title") << "lblTitle";
+    }
+
+    void fullScreenSmallPrint()
+    {
+        QFETCH(QString, label);
+        TestApp app;
+        QVERIFY(app.start());
+        app.window(QStringLiteral("Form1"))->findChild<QAction *>("mnuFullScreenMode")->trigger();
+        QLabel *shown = labelOf(app, QStringLiteral("Form4"), label);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QString detail;
+        const double measured =
+            renderedContrast(rendered(shown), shown->palette().color(QPalette::WindowText), &detail);
+        QVERIFY2(measured >= ReadableText::kLeastContrast,
+                 qPrintable(QString::number(measured, 'f', 2) + QStringLiteral(": ") + detail));
     }
 
     void floatingWindowWithAnyColours_data()

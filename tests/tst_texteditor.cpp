@@ -162,7 +162,8 @@ void TestTextEditor::savingKeepsEveryCharacterOfAName()
     type(editor, QStringLiteral("李四"));
     triggerSave(editor);
     QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("保存文件成功!")});
-    QCOMPARE(NameFile::readText(path).names, (QStringList{odd, QStringLiteral("\u00A0"), QStringLiteral("李四")}));
+    // The line of a lone no-break space stays in the file, but is no name.
+    QCOMPARE(NameFile::readText(path).names, (QStringList{odd, QStringLiteral("李四")}));
 }
 
 void TestTextEditor::untouchedTextAsksNothing()

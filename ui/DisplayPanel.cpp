@@ -3,6 +3,7 @@
 #include "BgrColor.h"
 #include "CachedTextLabel.h"
 #include "DrawSession.h"
+#include "ReadableText.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -62,8 +63,9 @@ DisplayPanel::DisplayPanel(DrawSession &session, QWidget *parent)
 
 void DisplayPanel::refresh()
 {
-    if (m_display->text() != m_session.display()) {
-        m_display->setText(m_session.display());
+    const QString shown = ReadableText::shownPart(m_session.display());
+    if (m_display->text() != shown) {
+        m_display->setText(shown);
         m_display->adjustSize();
         emit displayResized();
     }

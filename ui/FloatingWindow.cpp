@@ -5,6 +5,7 @@
 #include "CommitmentBadge.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
+#include "ReadableText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,13 +19,19 @@ FloatingWindow::FloatingWindow(AppContext &context, DrawSession &session, QWidge
     setObjectName(QStringLiteral("Frmout"));
     setWindowTitle(QStringLiteral("悬浮窗"));
     setAccessibleName(QStringLiteral("悬浮窗"));
-    setToolTip(QStringLiteral("双击窗体开始/停止抽取"));
+    // Nothing else says how to draw here. The window is rarely the active one (the operator
+    // works in the main window), and Qt shows tool tips of inactive windows only when asked to.
+    const QString hint = QStringLiteral("双击窗体开始/停止抽取");
+    setToolTip(hint);
+    setAccessibleDescription(hint);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
 
     m_text = new CachedTextLabel(QString(), this);
     m_text->setObjectName(QStringLiteral("Label1"));
     m_text->setAccessibleName(QStringLiteral("抽取结果"));
-    m_text->setToolTip(QStringLiteral("双击窗体开始/停止抽取"));
+    m_text->setToolTip(hint);
+    m_text->setAccessibleDescription(hint);
     m_text->setAttribute(Qt::WA_TranslucentBackground);
     m_text->move(120 / TwipsPerPixel, 120 / TwipsPerPixel);
     QFont textFont(QStringLiteral("宋体"));
@@ -34,6 +41,7 @@ FloatingWindow::FloatingWindow(AppContext &context, DrawSession &session, QWidge
     m_close = new QLabel(QStringLiteral("X"), this);
     m_close->setObjectName(QStringLiteral("lblClose"));
     m_close->setAccessibleName(QStringLiteral("退出悬浮框模式"));
+    m_close->setToolTip(QStringLiteral("退出悬浮框模式"));
     QFont closeFont(QStringLiteral("宋体"));
     closeFont.setPointSize(12);
     closeFont.setBold(true);
@@ -176,6 +184,6 @@ void FloatingWindow::resizeEvent(QResizeEvent *event)
 
 void FloatingWindow::showDisplayText()
 {
-    m_text->setText(m_session.display());
+    m_text->setText(ReadableText::shownPart(m_session.display()));
     m_text->adjustSize();
 }

@@ -8,6 +8,7 @@
 #include "DataPaths.h"
 #include "DrawSession.h"
 #include "MessageMeans.h"
+#include "ReadableText.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 
@@ -96,7 +97,9 @@ FullScreenWindow::FullScreenWindow(AppContext &context, DrawSession &session, QW
     m_custom->setFocusPolicy(Qt::NoFocus);
     m_custom->hide();
 
-    const QColor blue(0, 0, 255);
+    // The design's blue stands only 4.47:1 on the gradient's lower, deeper end: the small print
+    // takes the nearest shade of it that reads from the back of the room.
+    const QColor blue = ReadableText::readableShade(QColor(0, 0, 255), builtInBackground());
     m_title = label(this, QStringLiteral("lblTitle"), QStringLiteral("Velmora随机抽取器 ") + MessageMeans::version(),
                     typeface(QStringLiteral("宋体"), 14.25), blue);
     m_title->move(120 / kTwipsPerPixel, 120 / kTwipsPerPixel);
@@ -317,7 +320,7 @@ void FullScreenWindow::changePointSize(int delta)
 
 void FullScreenWindow::showDisplayText()
 {
-    m_display->setText(m_session.display());
+    m_display->setText(ReadableText::shownPart(m_session.display()));
     placeDisplay();
 }
 

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -455,6 +456,8 @@ void GiftWindow::finishSmash()
 void GiftWindow::leave()
 {
     finishSmash();
+    // The next audience starts from whole eggs, not from the last one's prize.
+    m_show.showEggsAgain();
     hide();
     emit prizeWindowRequested();
 }
@@ -494,8 +497,13 @@ void GiftWindow::refresh()
         egg->setVisible(eggs);
     m_picture->setVisible(!eggs);
     m_name->setVisible(!eggs && m_show.nameFontSize() > 0);
-    if (eggs)
+    if (eggs) {
+        // Nothing of the last prize waits behind the eggs to flash up with the next one.
+        m_picture->clear();
+        m_notFound->hide();
+        m_name->setText(QString());
         return;
+    }
 
     const PrizeShown &shown = rolling ? m_draw.shown() : m_show.revealed();
     QPixmap photo;
@@ -519,7 +527,7 @@ void GiftWindow::refresh()
     m_notFound->setVisible(shown.notFoundVisible || (shown.photo && !m_photoPending && photo.isNull()));
     if (m_name->text() != shown.name) {
         m_name->setText(shown.name);
-        placeName();
+        fitName();
     }
 }
 
@@ -532,7 +540,7 @@ void GiftWindow::placeAll()
     m_titleLine->setFont(fontOf(kSongti, 14.25 * grow));
     m_tip->setFont(fontOf(kXinwei, 15 * grow, true));
     for (QRadioButton *option : {m_rollingMode, m_eggMode})
-        option->setFont(fontOf(kSongti, 12 * grow));
+        option->setFont(fontOf(kSongti, 15 * grow, true));
     m_titleLine->adjustSize();
     m_titleLine->move(qRound(16 * scale), qRound(12 * scale));
     m_rollingMode->adjustSize();
@@ -543,15 +551,37 @@ void GiftWindow::placeAll()
 
     m_picture->setGeometry(m_layout.picture);
     m_notFound->setGeometry(m_picture->rect());
-    // 72 points at the design size, as far as three lines of it fit the box.
-    QFont notFound = fontOf(kSongti, 72);
-    notFound.setPixelSize(std::max(1, qRound(std::min(96 * scale, m_layout.picture.height() / 3.6))));
-    m_notFound->setFont(notFound);
+    // 72 points at the design size, as far as its wrapped lines fit the box whole.
+    m_notFound->setFont(fittingFont(fontOf(kSongti, 72), PrizeDraw::notFoundText(), qRound(96 * scale),
+                                    m_notFound->contentsRect().size(), true));
     for (size_t i = 0; i < m_eggs.size(); ++i)
         m_eggs[i]->setGeometry(m_layout.eggs[i]);
-    placeName();
     placeTip();
+    fitName();
     refresh();
+}
+
+QFont GiftWindow::fittingFont(QFont font, const QString &text, int pixels, const QSize &room, bool wrapped)
+{
+    const auto fits = [&](int size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        const int flags = Qt::AlignCenter | (wrapped ? Qt::TextWordWrap : Qt::TextSingleLine);
+        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 1 << 20)), flags, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    int low = 1;
+    int high = std::max(1, pixels);
+    if (text.isEmpty() || fits(high)) {
+        font.setPixelSize(high);
+        return font;
+    }
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    font.setPixelSize(low);
+    return font;
 }
 
 void GiftWindow::placeName()
@@ -567,17 +597,37 @@ void GiftWindow::placeTip()
     m_tip->move((width() - m_tip->width()) / 2, m_layout.tipBottom - m_tip->height());
 }
 
-void GiftWindow::applyNameFont()
+int GiftWindow::namePixelSize(int points) const
+{
+    // The design's 24 points were drawn for a monitor seen from its desk; on the stage they
+    // become a fourteenth of the screen's height (64 px on the 900-line reference screen, 77 on
+    // 1080 lines), and Ctrl+L and Ctrl+M step from there in proportion.
+    const int screenHeight = height() > 0 ? height() : GiftLayout::designSize.height();
+    return std::max(1, qRound(points / double(PrizeShow::InitialNameFontSize) * screenHeight / 14.0));
+}
+
+void GiftWindow::fitName()
 {
     const int points = m_show.nameFontSize();
     // At 0 points the name is not shown; Ctrl+L brings it back.
-    if (points > 0)
-        m_name->setFont(fontOf(kSongti, points));
+    if (points > 0) {
+        // As large as asked, as far as the name fits between the screen's edges and above the tip.
+        const QSize room(std::max(1, width() - qRound(80 * m_layout.scale)),
+                         std::max(1, m_layout.tipBottom - m_tip->height() - m_layout.nameTop));
+        const QFont font = fittingFont(fontOf(kSongti, points), m_name->text(), namePixelSize(points), room, false);
+        if (font != m_name->font())
+            m_name->setFont(font);
+    }
+    placeName();
+}
+
+void GiftWindow::applyNameFont()
+{
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, toQColor(m_nameColor));
     m_name->setPalette(palette);
+    fitName();
     refresh();
-    placeName();
 }
 
 void GiftWindow::chooseNameColor()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
@@ -79,6 +80,10 @@ private:
     void placeName();
     void placeTip();
     void applyNameFont();
+    void fitName();
+    int namePixelSize(int points) const;
+    // `font` at `pixels`, or as much smaller as `text` needs to fit `room` (wrapped: on several lines).
+    static QFont fittingFont(QFont font, const QString &text, int pixels, const QSize &room, bool wrapped);
     void chooseNameColor();
     void finishSmash();
 

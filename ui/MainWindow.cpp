@@ -37,6 +37,7 @@
 #include <QStyle>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -98,6 +99,9 @@ QRect pixels(const MainLayout::Rect &twips)
     return QRect(MainLayout::toPixels(twips.left), MainLayout::toPixels(twips.top), MainLayout::toPixels(twips.width),
                  MainLayout::toPixels(twips.height));
 }
+
+// Twips between two options of the top row.
+constexpr double kOptionGap = 120;
 
 int twipWidth(const QWidget *widget)
 {
@@ -282,6 +286,7 @@ void MainWindow::buildControls()
     });
 
     placeControls();
+    keepControlsWhole();
 }
 
 void MainWindow::buildMenus()
@@ -488,6 +493,7 @@ void MainWindow::showKind()
         m_questionFrame->ensureContent();
     m_questionFrame->setVisible(kind == DrawSession::Kind::Question);
     buildFramesInView();
+    placeFrames();
 }
 
 void MainWindow::showOptions()
@@ -681,8 +687,9 @@ MainLayout::Measures MainWindow::measures() const
     MainLayout::Measures measures;
     measures.displayWidth = MainLayout::toTwips(m_display->display()->width());
     measures.shieldCheckWidth = twipWidth(m_autoShield);
-    measures.hideCheckWidth = twipWidth(m_autoHide);
-    measures.privacyCheckWidth = twipWidth(m_privacy);
+    // The routine sets the options 15 twips into each other; a little air keeps them apart.
+    measures.hideCheckWidth = twipWidth(m_autoHide) + kOptionGap;
+    measures.privacyCheckWidth = twipWidth(m_privacy) + kOptionGap;
     return measures;
 }
 
@@ -692,6 +699,7 @@ void MainWindow::relayout()
     m_layout.arrange(MainLayout::toTwips(outer.width()), MainLayout::toTwips(outer.height()),
                      windowStateOf(windowState()), measures());
     placeControls();
+    keepControlsWhole();
 }
 
 void MainWindow::placeControls()
@@ -729,15 +737,56 @@ void MainWindow::placeControls()
     m_toggle->setGeometry(pixels(m_layout.toggle()));
     m_toggle->setText(m_layout.toggleCaption());
 
-    m_poolPanel->setGeometry(pixels(m_layout.listFrame()));
-    m_batchFrame->setGeometry(pixels(m_layout.batchFrame()));
-    m_questionFrame->setGeometry(pixels(m_layout.questionFrame()));
-    m_severalFilesFrame->setGeometry(pixels(m_layout.multiFileFrame()));
+    placeFrames();
     constexpr int dividerWidth = 4;
     const int dividerTop = MainLayout::toPixels(m_layout.dividerTop());
     m_divider->setGeometry(MainLayout::toPixels(m_layout.dividerX()) - dividerWidth / 2, dividerTop, dividerWidth,
                            qMax(0, MainLayout::toPixels(m_layout.dividerBottom()) - dividerTop));
-    buildFramesInView();
+    // Controls built now ask for more room.
+    if (buildFramesInView())
+        placeFrames();
+}
+
+void MainWindow::placeFrames()
+{
+    // A frame is never squeezed below what its controls need: a window too short for them shows
+    // their upper part, as the compact strip shows only the frames' tops, instead of crushing
+    // every control to a few pixels.
+    const std::pair<QWidget *, const MainLayout::Rect &> frames[] = {
+        {m_poolPanel, m_layout.listFrame()},
+        {m_batchFrame, m_layout.batchFrame()},
+        {m_questionFrame, m_layout.questionFrame()},
+        {m_severalFilesFrame, m_layout.multiFileFrame()},
+    };
+    for (const auto &[frame, area] : frames) {
+        QRect place = pixels(area);
+        place.setHeight(std::max(place.height(), frame->minimumSizeHint().height()));
+        frame->setGeometry(place);
+    }
+}
+
+void MainWindow::keepControlsWhole()
+{
+    // In twips, as the layout routine counts. Below this size the routine's places would put
+    // controls over each other: the options over the kinds, "确定" over the layout button.
+    constexpr double gap = 120;
+    double kinds = gap;
+    for (QRadioButton *kind :
+         {m_numberKind, m_textKind, m_questionKind, m_prizeKind, m_multiTextKind, m_severalFilesKind})
+        kinds += twipWidth(kind) + gap;
+    // The options end 390 twips short of the right edge and overlap their neighbours by 15.
+    const double options =
+        twipWidth(m_privacy) + twipWidth(m_autoHide) + twipWidth(m_autoShield) + 2 * kOptionGap - 30 + 390;
+    // "开始" and "确定" meet 105 twips apart at the box's middle; the layout button ends at its
+    // right edge, 305 twips short of the window's.
+    const MainLayout::Rect &box = m_layout.box();
+    const double halfButtons = 52.5 + std::max(m_layout.start().width, m_layout.confirm().width);
+    const double buttons = box.left + 2 * (halfButtons + gap + m_layout.toggle().width) + 305;
+    const MainLayout::Rect &start = m_layout.start();
+    const int height = menuBar()->sizeHint().height() + MainLayout::toPixels(start.top + start.height) + 4;
+    const QSize least(MainLayout::toPixels(std::max(kinds + options, buttons)), height);
+    if (minimumSize() != least)
+        setMinimumSize(least);
 }
 
 void MainWindow::placeRange()
@@ -745,17 +794,19 @@ void MainWindow::placeRange()
     m_range->setGeometry(0, MainLayout::toPixels(1800), MainLayout::toPixels(3120), m_range->sizeHint().height());
 }
 
-void MainWindow::buildFramesInView()
+bool MainWindow::buildFramesInView()
 {
     // The compact strip ends just under the top of the frames: the batch frame shows its title
     // there, and its controls, which start below the title and the layout's margin, wait until
     // the window grows to show them, or until completeControls().
     if (m_batchFrame->hasContent() || !m_batchFrame->isVisibleTo(this))
-        return;
+        return false;
     const int controlsTop = m_batchFrame->y() + m_batchFrame->contentsRect().top()
         + m_batchFrame->style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, m_batchFrame);
-    if (controlsTop < centralWidget()->height())
-        m_batchFrame->ensureContent();
+    if (controlsTop >= centralWidget()->height())
+        return false;
+    m_batchFrame->ensureContent();
+    return true;
 }
 
 void MainWindow::completeControls()
@@ -763,6 +814,7 @@ void MainWindow::completeControls()
     m_batchFrame->ensureContent();
     m_questionFrame->ensureContent();
     ensureRangeControls();
+    placeFrames();
 }
 
 void MainWindow::ensureRangeControls()

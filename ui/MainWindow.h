@@ -126,7 +126,10 @@ private:
     void setKeyboardHandling(bool on);
 
     void placeControls();
-    void buildFramesInView();
+    void keepControlsWhole();
+    void placeFrames();
+    // True when the batch frame's controls were built just now.
+    bool buildFramesInView();
     void placeRange();
     void ensureRangeControls();
     void placeDisplay();

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -37,8 +38,11 @@ PoolPanel::PoolPanel(DrawSession &session, QWidget *parent)
     m_restoreAll->setIcon(DeferredIcon::fromTheme(QString(), QStyle::SP_BrowserReload, style()));
     m_restoreAll->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_restoreAll, &QToolButton::clicked, &session, &DrawSession::restoreAllShielded);
-    tabRow->addWidget(m_candidateTab);
-    tabRow->addWidget(m_shieldTab);
+    // Side by side while the counts fit the frame's width, else one above the other.
+    m_tabs = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_tabs->addWidget(m_candidateTab);
+    m_tabs->addWidget(m_shieldTab);
+    tabRow->addLayout(m_tabs);
     tabRow->addStretch(1);
     tabRow->addWidget(m_restoreAll);
     listLayout->addLayout(tabRow);
@@ -100,6 +104,27 @@ void PoolPanel::refreshCounters()
 {
     m_candidateTab->setText(QStringLiteral("候选:(%1)").arg(m_session.pool().candidates().count()));
     m_shieldTab->setText(QStringLiteral("屏蔽:%1人").arg(m_session.pool().shields().count()));
+    fitTabs();
+}
+
+void PoolPanel::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    fitTabs();
+}
+
+void PoolPanel::fitTabs()
+{
+    // The frame keeps its width whatever the window's; a caption cut at "候选:(28000" would
+    // hide the very count it is there for.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = contentsRect().width() - margins.left() - margins.right();
+    const int spacing = qMax(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
+    const int across = m_candidateTab->sizeHint().width() + m_shieldTab->sizeHint().width()
+        + m_restoreAll->sizeHint().width() + 3 * spacing;
+    const auto direction = across <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_tabs->direction() != direction)
+        m_tabs->setDirection(direction);
 }
 
 void PoolPanel::updateAccess()

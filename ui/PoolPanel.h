@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class DrawSession;
+class QBoxLayout;
 class QListView;
 class QMenu;
 class QRadioButton;
@@ -17,14 +18,19 @@ class PoolPanel : public QGroupBox
 public:
     explicit PoolPanel(DrawSession &session, QWidget *parent = nullptr);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refreshCounters();
+    void fitTabs();
     void updateAccess();
 
     DrawSession &m_session;
     QRadioButton *m_candidateTab = nullptr;
     QRadioButton *m_shieldTab = nullptr;
     QToolButton *m_restoreAll = nullptr;
+    QBoxLayout *m_tabs = nullptr;
     QListView *m_candidates = nullptr;
     QListView *m_shields = nullptr;
     QMenu *m_shieldMenu = nullptr;

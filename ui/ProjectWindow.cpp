@@ -96,8 +96,8 @@ ProjectWindow::ProjectWindow(AppContext &context, ProjectOptions &options, Actio
     layout->addLayout(nameRow);
     layout->addWidget(tip, 1);
     layout->addLayout(buttons);
-    // 4680 × 3735 twips.
-    setFixedSize(312, 249);
+    // 4680 × 3735 twips, or what the captions need in a larger font.
+    setFixedSize(QSize(312, 249).expandedTo(minimumSizeHint()));
 
     connect(save, &QPushButton::clicked, this, &ProjectWindow::saveProject);
     connect(open, &QPushButton::clicked, this, &ProjectWindow::openProject);

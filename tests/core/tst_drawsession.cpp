@@ -187,6 +187,94 @@ private slots:
         QVERIFY(f.historyLines().isEmpty());
     }
 
+    void kindSwitchBringsBackEachKindsLists()
+    {
+        Fixture f;
+        DrawSession &s = f.session;
+        s.loadNames({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, QStringLiteral("一班.txt"));
+        QVERIFY(s.shieldAt(1));
+        s.switchKind(DrawSession::Kind::Number);
+        QVERIFY(s.pool().candidates().isEmpty());
+        QVERIFY(s.pool().shields().isEmpty());
+        s.setRangeFields(QStringLiteral("1"), QStringLiteral("1000000"), QStringLiteral("1"));
+        QCOMPARE(s.loadRange(), NumberRange::Error::None);
+        QVERIFY(s.shieldAt(0));
+        s.switchKind(DrawSession::Kind::Question);
+        s.loadQuestions({QStringLiteral("1~一加一~5~30~二~")}, QStringLiteral("题库.doc"));
+
+        QSignalSpy replaced(&s, &DrawSession::poolReplaced);
+        s.switchKind(DrawSession::Kind::Text);
+        QCOMPARE(s.pool().candidates().entries(), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
+        QCOMPARE(s.pool().shields().entries(), QStringList{QStringLiteral("乙")});
+        QCOMPARE(s.nameSource(), QStringLiteral("一班.txt"));
+        QCOMPARE(s.display(), QStringLiteral("------"));
+        QVERIFY(s.canStart());
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.at(0).at(0).value<DrawSession::Producer>(), DrawSession::Producer::Names);
+
+        s.switchKind(DrawSession::Kind::Number);
+        QCOMPARE(s.pool().candidates().count(), 999999);
+        QCOMPARE(s.pool().candidates().at(0), QStringLiteral("2"));
+        QCOMPARE(s.pool().shields().entries(), QStringList{QStringLiteral("1")});
+        QVERIFY(s.canStart());
+
+        s.switchKind(DrawSession::Kind::Question);
+        QCOMPARE(s.pool().candidates().entries(), QStringList{QStringLiteral("1")});
+        QCOMPARE(s.questionRecords(), QStringList{QStringLiteral("1~一加一~5~30~二~")});
+        QVERIFY(s.canStart());
+        s.start();
+        s.confirm();
+        QCOMPARE(f.results.size(), 1);
+        QCOMPARE(s.questionPanel().text, QStringLiteral("一加一"));
+
+        // A kind never filled comes back empty, and a project's load forgets what was put aside.
+        s.switchKind(DrawSession::Kind::SeveralFiles);
+        QVERIFY(s.pool().candidates().isEmpty());
+        DrawSession::Snapshot project;
+        project.kind = DrawSession::Kind::Number;
+        QVERIFY(s.apply(project));
+        s.switchKind(DrawSession::Kind::Text);
+        QVERIFY(s.pool().candidates().isEmpty());
+        QVERIFY(s.pool().shields().isEmpty());
+    }
+
+    void aNewListClearsTheOldResult_data()
+    {
+        QTest::addColumn<bool>("range");
+        QTest::addRow("names") << false;
+        QTest::addRow("number range") << true;
+    }
+    void aNewListClearsTheOldResult()
+    {
+        QFETCH(bool, range);
+        Fixture f;
+        DrawSession &s = f.session;
+        s.loadNames({QStringLiteral("甲")}, QStringLiteral("一班.txt"));
+        s.start();
+        s.confirm();
+        QCOMPARE(s.display(), QStringLiteral("甲"));
+        QVERIFY(s.flashing());
+        if (range) {
+            s.setRangeFields(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1"));
+            s.loadRange();
+        } else {
+            s.loadNames({QStringLiteral("乙")}, QStringLiteral("二班.txt"));
+        }
+        QCOMPARE(s.display(), QStringLiteral("------"));
+        QVERIFY(!s.flashing());
+    }
+
+    void namesThatShowNothingAreNotDrawn()
+    {
+        Fixture f;
+        DrawSession &s = f.session;
+        s.loadNames({QStringLiteral("\t"), QStringLiteral("甲\t"), QStringLiteral("\u3000"), QStringLiteral("\u00A0 "),
+                     QStringLiteral("\u3000乙")},
+                    QStringLiteral("一班.txt"));
+        // What shows stays exactly as written: history and exports quote it.
+        QCOMPARE(s.pool().candidates().entries(), (QStringList{QStringLiteral("甲\t"), QStringLiteral("\u3000乙")}));
+    }
+
     void privacyMasksTextOnly()
     {
         Fixture f;

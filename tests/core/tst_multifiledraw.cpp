@@ -57,6 +57,7 @@ private slots:
     void kindEmptiesThePoolAndLogsAsText()
     {
         Fixture f;
+        f.session.switchKind(DrawSession::Kind::Text);
         f.session.receiveNames({"甲"}, QStringLiteral("名单.txt"));
         f.session.switchKind(DrawSession::Kind::SeveralFiles);
         QVERIFY(f.session.pool().candidates().isEmpty());

@@ -29,9 +29,12 @@ void TestNameFile::namesFromText_data()
     QTest::addRow("blank and space-only lines, trailing empty line")
         << QStringLiteral("甲\r\n\r\n   \r\n乙\r\n\r\n") << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
     QTest::addRow("untrimmed") << QStringLiteral(" 甲 \r\n") << QStringList{QStringLiteral(" 甲 ")};
-    QTest::addRow("tab-only and full-width-space lines are names")
-        << QStringLiteral("\t\r\n\u3000\u3000\r\n")
-        << QStringList{QStringLiteral("\t"), QStringLiteral("\u3000\u3000")};
+    QTest::addRow("lines of only tabs, full-width, no-break or zero-width spaces are skipped")
+        << QStringLiteral("\t\r\n\u3000\u3000\r\n\u00A0\r\n \t\u3000\r\n\u200B\uFEFF\r\n\u2003\u202F\r\n乙")
+        << QStringList{QStringLiteral("乙")};
+    QTest::addRow("a name keeps the tabs and full-width spaces around it")
+        << QStringLiteral("甲\t\r\n\u3000乙\r\n丙\u00A0丁")
+        << QStringList{QStringLiteral("甲\t"), QStringLiteral("\u3000乙"), QStringLiteral("丙\u00A0丁")};
     QTest::addRow("duplicates stay") << QStringLiteral("甲\r\n甲")
                                      << QStringList{QStringLiteral("甲"), QStringLiteral("甲")};
     QTest::addRow("lone CR and LF end lines")
@@ -57,8 +60,9 @@ void TestNameFile::readsBothEncodings()
     QFETCH(QString, file);
     const NameFile::ReadResult result = NameFile::readText(QStringLiteral(VELMORA_TEST_DATA "/") + file);
     QVERIFY(result.ok);
+    // The tab-only and full-width-space lines are blank lines.
     const QStringList expected{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral(" 王五 "),
-                               QStringLiteral("\t"),   QStringLiteral("赵六"), QStringLiteral("\u3000")};
+                               QStringLiteral("赵六")};
     QCOMPARE(result.names, expected);
 }
 

@@ -152,7 +152,7 @@ void TestOfficeFiles::csvFields_data()
                                                                << QStringList{"上\r\n下", "赵六"};
     QTest::addRow("blank and space-only first fields skipped")
         << ",x\r\n   ,y\r\n\"  \"\r\n\r\n钱七" << QStringList{"钱七"};
-    QTest::addRow("spaces and tabs kept") << " 孙八 ,x\n\t\n" << QStringList{" 孙八 ", "\t"};
+    QTest::addRow("spaces kept round a name, a tab alone skipped") << " 孙八 ,x\n\t\n" << QStringList{" 孙八 "};
     QTest::addRow("lone CR ends a record") << "甲\r乙\r" << QStringList{"甲", "乙"};
     QTest::addRow("unclosed quote runs to the end") << "\"周九\n吴十" << QStringList{"周九\n吴十"};
     QTest::addRow("quote inside an unquoted field") << "a\"b,c\n" << QStringList{"a\"b"};

@@ -288,8 +288,8 @@ def import_names(args):
         ui.wait_for(lambda: ui.items(ui.find('list', '姓名名单:', root=window)), 15, what='names read')
         run.shot('import-names')
         ui.click('导入已读取的姓名', root=window)
-        # Shuffled on import ("导入姓名时打乱顺序" is on by default); blank-looking names stay.
-        ui.wait_for(lambda: sorted(candidates(run)) == sorted(['张三', '李四', ' 王五 ', '赵六', '\t', '\u3000']),
+        # Shuffled on import ("导入姓名时打乱顺序" is on by default); lines of only a tab or a full-width space are no names.
+        ui.wait_for(lambda: sorted(candidates(run)) == sorted(['张三', '李四', ' 王五 ', '赵六']),
                     20, what='names imported')
     finally:
         run.close()
