@@ -178,7 +178,7 @@ void AccountWiring::automaticLogin()
             m_context.messages.toast(KeychainCredentialStore::noKeychainReason());
         return;
     }
-    window.CheckLogin(LoginCheck::Kind::Special);
+    window.logIn(LoginCheck::Kind::Special);
 }
 
 bool AccountWiring::uploadProject(const QString &projectName)

@@ -49,7 +49,7 @@ public:
     // "投诉与建议" of the main and prize windows.
     void showFeedbackWindow();
 
-    // Start-up with "启动软件自动登陆账号" ticked: `CheckLogin`("Special") with the stored credentials.
+    // Start-up with "启动软件自动登陆账号" ticked: the start-up ("Special") login with the stored credentials.
     void automaticLogin();
     // "上传工程" of the project settings window, with its project-name field; uploadFinished() follows
     // unless the name is refused at once.

@@ -1,8 +1,12 @@
 #include "MultiFileWiring.h"
 
+#include "AppContext.h"
+#include "DataPaths.h"
 #include "MainWindow.h"
 #include "MultiFileDraw.h"
+#include "NameLibrary.h"
 #include "SeveralFilesFrame.h"
+#include "SeveralFilesImport.h"
 #include "SeveralFilesImportWindow.h"
 
 MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow,
@@ -14,7 +18,7 @@ MultiFileWiring::MultiFileWiring(AppContext &context, MainWindow &mainWindow,
 {
     setObjectName(QStringLiteral("multiFileWiring"));
     if (SeveralFilesFrame *frame = m_mainWindow.severalFilesFrame())
-        connect(frame, &SeveralFilesFrame::importRequested, this, [this] { importWindow().showme(); });
+        connect(frame, &SeveralFilesFrame::importRequested, this, [this] { importWindow().showLibrary(); });
 }
 
 MultiFileWiring::~MultiFileWiring()
@@ -26,7 +30,9 @@ SeveralFilesImportWindow &MultiFileWiring::importWindow()
 {
     if (m_importWindow)
         return *m_importWindow;
-    m_importWindow = new SeveralFilesImportWindow(m_context);
+    m_nameLibrary = new NameLibrary(m_context.paths.nameFolder(), this);
+    m_import = new SeveralFilesImport(*m_nameLibrary, this);
+    m_importWindow = new SeveralFilesImportWindow(m_context, *m_import);
     connect(m_importWindow, &SeveralFilesImportWindow::namesHandedOver, this,
             [this](const QStringList &entries, const QList<MultiFileRow> &rows, const QString &source) {
                 if (SeveralFilesFrame *frame = m_mainWindow.severalFilesFrame())

@@ -7,6 +7,8 @@
 struct AppContext;
 class DrawSession;
 class MainWindow;
+class NameLibrary;
+class SeveralFilesImport;
 class SeveralFilesImportWindow;
 
 // The several-files draw: the import window `Frmdao2` behind "导入多个姓名文件", created on first
@@ -27,5 +29,8 @@ private:
     AppContext &m_context;
     MainWindow &m_mainWindow;
     std::function<void(const QString &)> m_openInEditor;
+    // Its own view of the name library: saving in the editor leaves the ticks as they are.
+    NameLibrary *m_nameLibrary = nullptr; // a child
+    SeveralFilesImport *m_import = nullptr; // a child
     SeveralFilesImportWindow *m_importWindow = nullptr;
 };

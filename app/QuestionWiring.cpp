@@ -1,7 +1,10 @@
 #include "QuestionWiring.h"
 
+#include "AppContext.h"
+#include "DataPaths.h"
 #include "MainWindow.h"
 #include "QuestionFullScreenWindow.h"
+#include "QuestionImport.h"
 #include "QuestionImportWindow.h"
 
 QuestionWiring::QuestionWiring(AppContext &context, DrawSession &session, MainWindow &mainWindow, QObject *parent)
@@ -11,7 +14,7 @@ QuestionWiring::QuestionWiring(AppContext &context, DrawSession &session, MainWi
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("questionWiring"));
-    connect(&m_mainWindow, &MainWindow::questionImportRequested, this, [this] { importWindow().showme(); });
+    connect(&m_mainWindow, &MainWindow::questionImportRequested, this, [this] { importWindow().showBank(); });
 }
 
 QuestionWiring::~QuestionWiring()
@@ -22,8 +25,10 @@ QuestionWiring::~QuestionWiring()
 
 QuestionImportWindow &QuestionWiring::importWindow()
 {
-    if (!m_importWindow)
-        m_importWindow = new QuestionImportWindow(m_context, m_session);
+    if (!m_importWindow) {
+        m_import = new QuestionImport(m_context.paths.questionFolder(), this);
+        m_importWindow = new QuestionImportWindow(m_context, *m_import, m_session);
+    }
     return *m_importWindow;
 }
 

@@ -6,6 +6,7 @@ struct AppContext;
 class DrawSession;
 class MainWindow;
 class QuestionFullScreenWindow;
+class QuestionImport;
 class QuestionImportWindow;
 
 // The question bank's windows: the import window behind "导入题目" and the full-screen question
@@ -27,6 +28,7 @@ private:
     AppContext &m_context;
     DrawSession &m_session;
     MainWindow &m_mainWindow;
+    QuestionImport *m_import = nullptr; // a child
     QuestionImportWindow *m_importWindow = nullptr;
     QuestionFullScreenWindow *m_fullScreen = nullptr;
 };

@@ -268,7 +268,7 @@ VelmoraApplication::VelmoraApplication(LaunchOptions options, QObject *parent)
         std::make_unique<DrawWindows>(d->context, *d->mainWindow, *d->tunes, d->programPath, d->options.dataDir, this);
     connect(d->drawWindows.get(), &DrawWindows::exitRequested, this, &VelmoraApplication::quitRequested);
     connect(d->drawWindows.get(), &DrawWindows::nameImportRequested, this,
-            [this](NameReceiver &receiver) { d->windows->importWindow().showme(receiver); });
+            [this](NameReceiver &receiver) { d->windows->importWindow().showFor(receiver); });
     d->audit = new DrawAuditWiring(d->context, *d->session, *d->mainWindow, this);
     new DrawWindowsAuditWiring(d->context, *d->drawWindows, this);
     new FairnessWiring(d->context, *d->mainWindow, this);

@@ -2,11 +2,14 @@
 
 #include "AppContext.h"
 #include "CandidateLock.h"
+#include "DataPaths.h"
 #include "DrawSession.h"
 #include "HistoryWindow.h"
 #include "ImportWindow.h"
 #include "MainWindow.h"
 #include "MultiFileWiring.h"
+#include "NameImport.h"
+#include "NameLibrary.h"
 #include "QuestionWiring.h"
 #include "SettingsWindow.h"
 #include "TextEditorWindow.h"
@@ -40,7 +43,7 @@ WindowRegistry::WindowRegistry(AppContext &context, DrawSession &session, MainWi
     , m_mainWindow(mainWindow)
     , m_lock(std::make_unique<CandidateLock>(context.settings, session))
 {
-    connect(&m_mainWindow, &MainWindow::nameImportRequested, this, [this] { importWindow().showme(m_session); });
+    connect(&m_mainWindow, &MainWindow::nameImportRequested, this, [this] { importWindow().showFor(m_session); });
     m_questions = new QuestionWiring(context, session, mainWindow, this);
     new MultiFileWiring(
         context, mainWindow, [this](const QString &path) { textEditor().openfile(path); }, this);
@@ -62,7 +65,9 @@ WindowRegistry::~WindowRegistry()
 ImportWindow &WindowRegistry::importWindow()
 {
     if (!m_importWindow) {
-        m_importWindow = new ImportWindow(m_context);
+        m_nameLibrary = new NameLibrary(m_context.paths.nameFolder(), this);
+        m_nameImport = new NameImport(*m_nameLibrary, m_context.random, this);
+        m_importWindow = new ImportWindow(m_context, *m_nameImport);
         connect(m_importWindow, &ImportWindow::editRequested, this,
                 [this](const QString &path) { textEditor().openfile(path); });
     }
@@ -74,8 +79,8 @@ TextEditorWindow &WindowRegistry::textEditor()
     if (!m_textEditor) {
         m_textEditor = new TextEditorWindow(m_context);
         connect(m_textEditor, &TextEditorWindow::saved, this, [this] {
-            if (m_importWindow)
-                m_importWindow->Loadfilelist();
+            if (m_nameLibrary)
+                m_nameLibrary->announceChange();
         });
     }
     return *m_textEditor;

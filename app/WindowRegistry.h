@@ -11,6 +11,8 @@ class DrawSession;
 class HistoryWindow;
 class ImportWindow;
 class MainWindow;
+class NameImport;
+class NameLibrary;
 class QAction;
 class QuestionWiring;
 class SettingsWindow;
@@ -53,6 +55,9 @@ private:
     QuestionWiring *m_questions = nullptr; // a child
 
     // Top-level windows without a parent; owned here.
+    // The name library and what the import window read from it; children.
+    NameLibrary *m_nameLibrary = nullptr;
+    NameImport *m_nameImport = nullptr;
     ImportWindow *m_importWindow = nullptr;
     TextEditorWindow *m_textEditor = nullptr;
     SettingsWindow *m_settingsWindow = nullptr;

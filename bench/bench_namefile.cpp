@@ -4,8 +4,11 @@
 #include "DataPaths.h"
 #include "DrawAppearance.h"
 #include "ImportWindow.h"
+#include "LibraryFileList.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
+#include "NameImport.h"
+#include "NameLibrary.h"
 #include "Platform.h"
 #include "RandomSource.h"
 #include "Settings.h"
@@ -127,8 +130,10 @@ void BM_ImportWindowReadsTextFile(benchmark::State &state)
     Platform platform;
     DrawAppearance appearance;
     AppContext context{paths, settings, random, clock, messages, platform, appearance};
-    ImportWindow window(context);
-    window.Loadfilelist();
+    NameLibrary library(paths.nameFolder());
+    NameImport reading(library, random);
+    ImportWindow window(context, reading);
+    window.findChild<LibraryFileList *>()->relist();
     window.findChild<QListWidget *>(QStringLiteral("List1"))->setCurrentRow(0);
     for (auto _ : state) {
         window.readSelectedFile();

@@ -3,45 +3,9 @@
 #include "NameFile.h"
 #include "ShuffledOrder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-NameLibrary::NameLibrary(const QString &folder)
-    : m_folder(folder)
+NameLibrary::NameLibrary(const QString &folder, QObject *parent)
+    : LibraryFolder(folder, &NameFile::libraryFiles, SameName::Keep, parent)
 { }
-
-QStringList NameLibrary::files() const
-{
-    return NameFile::libraryFiles(m_folder);
-}
-
-QString NameLibrary::pathOf(const QString &entry) const
-{
-    return QDir(m_folder).filePath(entry);
-}
-
-NameLibrary::CopyResult NameLibrary::copyIn(const QString &sourcePath) const
-{
-    const QString target = pathOf(QFileInfo(sourcePath).fileName());
-    if (QFileInfo::exists(target))
-        return {CopyOutcome::AlreadyThere, 0, QString()};
-    QFile source(sourcePath);
-    if (!source.copy(target))
-        return {CopyOutcome::Failed, int(source.error()), source.errorString()};
-    return {CopyOutcome::Copied, 0, QString()};
-}
-
-bool NameLibrary::remove(const QString &entry, QString *error) const
-{
-    QFile file(pathOf(entry));
-    if (file.exists() && !file.remove()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 QStringList NameLibrary::shuffled(const QStringList &names, RandomSource &random)
 {

@@ -178,6 +178,57 @@ PrizeFolder::Error PrizeFolder::importFile(const QString &sourcePath, QString *f
     return Error::None;
 }
 
+PrizeFolder::PhotoImport PrizeFolder::importPhotos(const QString &listPath, const QStringList &entries) const
+{
+    PhotoImport result;
+    const QDir beside = QFileInfo(listPath).absoluteDir();
+    const QString listCanonical = QFileInfo(listPath).canonicalFilePath();
+    QStringList seen;
+    for (const QString &entry : entries) {
+        if (!isPlainFileName(entry) || seen.contains(entry))
+            continue;
+        seen.append(entry);
+        const QFileInfo source(beside.filePath(entry));
+        if (!source.isFile() || source.canonicalFilePath() == listCanonical)
+            continue;
+        const QString target = QDir(m_folder).filePath(entry);
+        const QFileInfo targetInfo(target);
+        if (targetInfo.exists() || targetInfo.isSymLink()) {
+            const std::optional<QString> inside = resolveInside(entry);
+            // A link leading out of the folder is never written through.
+            if (!inside) {
+                result.failed.append(entry + QStringLiteral(": ") + target);
+                continue;
+            }
+            if (*inside == source.canonicalFilePath())
+                continue; // the list was imported from the prize folder itself
+        }
+        QFile in(source.filePath());
+        if (!in.open(QIODevice::ReadOnly)) {
+            result.failed.append(entry + QStringLiteral(": ") + in.errorString());
+            continue;
+        }
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly)) {
+            result.failed.append(entry + QStringLiteral(": ") + out.errorString());
+            continue;
+        }
+        // In blocks: a photo may be large, and a half-written one must never replace a whole one.
+        QByteArray block;
+        bool ok = true;
+        while (ok && !(block = in.read(1 << 20)).isEmpty())
+            ok = out.write(block) == block.size();
+        if (!ok || in.error() != QFileDevice::NoError || !out.commit()) {
+            out.cancelWriting();
+            result.failed.append(entry + QStringLiteral(": ")
+                                 + (in.error() != QFileDevice::NoError ? in.errorString() : out.errorString()));
+            continue;
+        }
+        result.copied.append(entry);
+    }
+    return result;
+}
+
 QString PrizeFolder::prizeName(const QString &entry)
 {
     const qsizetype dot = entry.indexOf(u'.');

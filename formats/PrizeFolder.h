@@ -50,6 +50,15 @@ public:
     // name. A file that already lies in the folder is left as it is.
     Error importFile(const QString &sourcePath, QString *fileName = nullptr, QString *detail = nullptr) const;
 
+    // The photos a list names that lie beside it (`listPath`'s folder, by the entry as written,
+    // no sub-path) are copied in with it, replacing a photo of that name inside the folder.
+    struct PhotoImport
+    {
+        QStringList copied; // entries
+        QStringList failed; // entries, each with the reason after ": "
+    };
+    PhotoImport importPhotos(const QString &listPath, const QStringList &entries) const;
+
     // The displayed name of an entry: the text before its first ".".
     static QString prizeName(const QString &entry);
 

@@ -200,7 +200,7 @@ void CloudProjects::remove(const QString &projectName)
                                     return;
                                 }
                                 runRefresh(m_deleteTransfer, [this](const RefreshOutcome &refresh) {
-                                    emit removed({refresh, OnlineNotice::warning(QStringLiteral("删除工程成功"))});
+                                    emit removed({refresh, OnlineNotice::information(QStringLiteral("删除工程成功"))});
                                 });
                             });
 }

@@ -12,7 +12,7 @@ class OnlineService;
 class Settings;
 class WebTransfer;
 
-// `CheckLogin`: the login with the login window's two fields, interactive ("normal") or at start-up
+// The login with the login window's two fields, interactive ("normal") or at start-up
 // ("Special"). The window disables its button while running() and restores it on finished().
 class LoginCheck : public QObject
 {

@@ -4,6 +4,8 @@
 #include "HistoryLog.h"
 #include "MainWindow.h"
 #include "MessageMeans.h"
+#include "NameLibrary.h"
+#include "SeveralFilesImport.h"
 #include "SeveralFilesImportWindow.h"
 #include "TestApp.h"
 
@@ -106,6 +108,8 @@ private:
     void putInLibrary(const QString &folder, const QString &fixtureName, const QString &name);
 
     std::unique_ptr<TestApp> m_app;
+    std::unique_ptr<NameLibrary> m_nameLibrary;
+    std::unique_ptr<SeveralFilesImport> m_severalFilesImport;
     std::unique_ptr<SeveralFilesImportWindow> m_severalFiles;
 };
 
@@ -118,6 +122,8 @@ void TestAccessibility::init()
 void TestAccessibility::cleanup()
 {
     m_severalFiles.reset();
+    m_severalFilesImport.reset();
+    m_nameLibrary.reset();
     m_app.reset();
 }
 
@@ -145,8 +151,11 @@ QWidget *TestAccessibility::open(const QString &steps, const QString &windowName
                 return nullptr;
             button->click();
         } else if (kind == u"new" && what == u"Frmdao2") {
-            m_severalFiles = std::make_unique<SeveralFilesImportWindow>(m_app->app().context());
-            m_severalFiles->showme();
+            AppContext &context = m_app->app().context();
+            m_nameLibrary = std::make_unique<NameLibrary>(context.paths.nameFolder());
+            m_severalFilesImport = std::make_unique<SeveralFilesImport>(*m_nameLibrary);
+            m_severalFiles = std::make_unique<SeveralFilesImportWindow>(context, *m_severalFilesImport);
+            m_severalFiles->showLibrary();
             return m_severalFiles.get();
         } else if (kind == u"busy") {
             m_app->app().context().messages.busyShow(QStringLiteral("正在读取姓名..."));
@@ -265,7 +274,8 @@ void TestAccessibility::importInformationIsHeard()
         {"lblFileName", "选择文件:"},
         {"lblFileType", "文件格式:"},
         {"lblModified", "修改日期:"},
-        {"lblNameCount", "姓名总数:"},
+        // The question window counts questions.
+        {"lblNameCount", window == u"Frmdao1" ? "题目总数:" : "姓名总数:"},
     };
     for (const auto &[name, caption] : captions) {
         auto *value = w->findChild<QLabel *>(QLatin1String(name));

@@ -360,6 +360,10 @@ void TestImportWindow::copyInNeverOverwrites()
     QCOMPARE(same.readAll(), QByteArray("库里的\r\n"));
     QVERIFY(QFile::exists(QDir(library()).filePath(QStringLiteral("新.txt"))));
     QCOMPARE(m_files->findItems(QStringLiteral("新.txt"), Qt::MatchExactly).size(), 1);
+    // The file copied last is the one chosen and read.
+    QCOMPARE(m_files->selectedItems().size(), 1);
+    QCOMPARE(m_files->selectedItems().first()->text(), QStringLiteral("新.txt"));
+    QCOMPARE(names(), QStringList{QStringLiteral("新的")});
     QVERIFY(m_app->boxes.warnings.isEmpty());
     QVERIFY(m_app->dialogs->filtersSeen.first().contains(QStringLiteral("*.txt")));
     QVERIFY(m_app->dialogs->filtersSeen.first().contains(QStringLiteral("*.xls")));

@@ -2,6 +2,8 @@
 #include "ImportWindow.h"
 #include "MultiBoxProject.h"
 #include "MultiWindow.h"
+#include "NameImport.h"
+#include "NameLibrary.h"
 #include "NameReceiver.h"
 #include "TestApp.h"
 #include "TestServices.h"
@@ -215,10 +217,12 @@ private slots:
         QVERIFY(TextCodec::writeFile(QDir(h.paths.nameFolder()).filePath("一班.txt"), QStringLiteral("甲\r\n乙\r\n")));
         QVERIFY(TextCodec::writeFile(QDir(h.paths.nameFolder()).filePath("二班.txt"),
                                      QStringLiteral("丙\r\n丁\r\n戊\r\n")));
-        ImportWindow import(h.context);
+        NameLibrary library(h.paths.nameFolder());
+        NameImport reading(library, h.context.random);
+        ImportWindow import(h.context, reading);
         RecordingReceiver main;
         auto handOver = [&](NameReceiver &receiver, const QString &file) {
-            import.showme(receiver);
+            import.showFor(receiver);
             auto *files = import.findChild<QListWidget *>("List1");
             files->findItems(file, Qt::MatchExactly).first()->setSelected(true);
             findByText<QPushButton>(&import, QStringLiteral("导入已读取的姓名"))->click();

@@ -365,10 +365,14 @@ private slots:
         QCOMPARE(field->findText(QStringLiteral("礼品.txt")), 0);
         QCOMPARE(field->currentText(), QStringLiteral("没有.txt"));
         QCOMPARE(h.draw->prizes().count(), 0);
+        // The operator learns where the prize folder is.
+        QCOMPARE(h.boxes.informations.size(), 1);
+        QVERIFY(h.boxes.informations.first().endsWith(QDir::toNativeSeparators(h.folder.path())));
         // Importing it again does not list it twice.
         h.dialogs->openAnswers = {h.dir.filePath(QStringLiteral("外面/礼品.txt"))};
         findByText<QPushButton>(&w, QStringLiteral("导入文件(*.txt)"))->click();
         QCOMPARE(field->count(), 1);
+        h.boxes.informations.clear();
 
         field->setEditText(QStringLiteral("礼品.txt"));
         findByText<QPushButton>(&w, QStringLiteral("编辑文件"))->click();

@@ -162,6 +162,9 @@ void TestQuestionImport::importsARealBank()
     const QStringList numbers{"1", "2", "3", "4"};
     QCOMPARE(listTexts(m_numbers), numbers);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblNameCount"))->text(), QStringLiteral("4"));
+    // The count says what it counts.
+    QVERIFY(findByText<QLabel>(m_window, QStringLiteral("题目总数:")));
+    QVERIFY(!findByText<QLabel>(m_window, QStringLiteral("姓名总数:")));
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblFileName"))->text(), QStringLiteral("期中.doc"));
     QVERIFY(!m_app->app().context().messages.busyTip()->isVisible());
 
@@ -344,8 +347,14 @@ void TestQuestionImport::copyInAsksBeforeOverwriting()
     m_app->boxes.answers = {true};
     press(QStringLiteral("导入题目文件"));
     QCOMPARE(readBytes(target), readBytes(fixture(QStringLiteral("bank.doc"))));
-    QCOMPARE(m_app->boxes.warnings, QStringList{QStringLiteral("导入题目文件成功!")});
+    // Success is news, not a warning; the copy is chosen and read at once.
+    QVERIFY(m_app->boxes.warnings.isEmpty());
+    QCOMPARE(m_app->boxes.informations, QStringList{QStringLiteral("导入题目文件成功!")});
     QCOMPARE(listTexts(m_files), QStringList{QStringLiteral("bank.doc")});
+    QCOMPARE(m_files->selectedItems().size(), 1);
+    QVERIFY(!listTexts(m_numbers).isEmpty());
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblNameCount"))->text(),
+             QString::number(listTexts(m_numbers).size()));
 }
 
 void TestQuestionImport::deleteAsksFirst()

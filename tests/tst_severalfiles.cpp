@@ -1,3 +1,5 @@
+#include "NameLibrary.h"
+#include "SeveralFilesImport.h"
 #include "SeveralFilesImportWindow.h"
 #include "TestApp.h"
 #include "TestServices.h"
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -33,6 +36,8 @@ struct Harness : TestServices
     }
 
     ScriptedDialogs *dialogs = scriptDialogs();
+    NameLibrary nameLibrary{paths.nameFolder()};
+    SeveralFilesImport import{nameLibrary};
 };
 
 // Ticks or unticks a file's box as the operator does.
@@ -61,10 +66,10 @@ private slots:
         Harness h;
         h.writeNames(QStringLiteral("一班.txt"), QStringLiteral("张三\r\n李四\r\n   \r\n王五\r\n"));
         h.writeNames(QStringLiteral("二班.txt"), QStringLiteral("张三\r\n赵六\r\n"));
-        SeveralFilesImportWindow w(h.context);
+        SeveralFilesImportWindow w(h.context, h.import);
         QCOMPARE(w.objectName(), QStringLiteral("Frmdao2"));
         QCOMPARE(w.windowTitle(), QStringLiteral("导入多个姓名文件"));
-        w.showme();
+        w.showLibrary();
         // Ticked second first: the total list still follows the file list's order.
         tick(w, QStringLiteral("二班.txt"));
         tick(w, QStringLiteral("一班.txt"));
@@ -85,8 +90,8 @@ private slots:
         Harness h;
         h.copyFixture(QStringLiteral("names.xls"), QStringLiteral("a表.xls"));
         h.copyFixture(QStringLiteral("onlyb.xls"), QStringLiteral("b表.xls"));
-        SeveralFilesImportWindow w(h.context);
-        w.showme();
+        SeveralFilesImportWindow w(h.context, h.import);
+        w.showLibrary();
         tick(w, QStringLiteral("a表.xls"));
         tick(w, QStringLiteral("b表.xls"));
         auto *chooser = w.findChild<QComboBox *>(QStringLiteral("Combo1"));
@@ -111,8 +116,8 @@ private slots:
         h.writeNames(QStringLiteral("一班.txt"), QStringLiteral("张三\r\n"));
         h.writeNames(QStringLiteral("二班.txt"), QStringLiteral("李四\r\n"));
         h.writeNames(QStringLiteral("三班.txt"), QStringLiteral("王五\r\n"));
-        SeveralFilesImportWindow w(h.context);
-        w.showme();
+        SeveralFilesImportWindow w(h.context, h.import);
+        w.showLibrary();
         tick(w, QStringLiteral("一班.txt"));
         tick(w, QStringLiteral("二班.txt"));
         QStringList entries;
@@ -143,8 +148,8 @@ private slots:
         Harness h;
         h.writeNames(QStringLiteral("一班.txt"), QStringLiteral("张三\r\n"));
         h.writeNames(QStringLiteral("二班.txt"), QStringLiteral("李四\r\n"));
-        SeveralFilesImportWindow w(h.context);
-        w.showme();
+        SeveralFilesImportWindow w(h.context, h.import);
+        w.showLibrary();
         button(w, QStringLiteral("编辑文件"))->click();
         button(w, QStringLiteral("删除文件"))->click();
         QCOMPARE(h.boxes.warnings, (QStringList{"请先选择一个姓名文件", "请先选择一个姓名文件"}));
@@ -163,6 +168,24 @@ private slots:
         QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("List1"))->count(), 1);
         QVERIFY(w.entries().isEmpty());
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblFileType"))->text(), QStringLiteral("多个文件"));
+    }
+
+    void copyInTicksTheCopy()
+    {
+        Harness h;
+        h.writeNames(QStringLiteral("一班.txt"), QStringLiteral("张三\r\n"));
+        QTemporaryDir outside;
+        const QString chosen = QDir(outside.path()).filePath(QStringLiteral("二班.txt"));
+        QVERIFY(TextCodec::writeFile(chosen, QStringLiteral("李四\r\n")));
+        SeveralFilesImportWindow w(h.context, h.import);
+        w.showLibrary();
+        tick(w, QStringLiteral("一班.txt"));
+        h.dialogs->openAnswers = {chosen};
+        button(w, QStringLiteral("导入姓名文件"))->click();
+        QVERIFY(QFile::exists(h.library(QStringLiteral("二班.txt"))));
+        QCOMPARE(w.tickedFiles(), QStringList{QStringLiteral("二班.txt")});
+        QCOMPARE(w.entries(), QStringList{QStringLiteral("二班.txt|李四")});
+        QVERIFY(h.boxes.warnings.isEmpty());
     }
 };
 

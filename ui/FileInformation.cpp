@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QMimeDatabase>
 
-FileInformation::FileInformation(QWidget *group, QGridLayout *grid, Order order)
+FileInformation::FileInformation(QWidget *group, QGridLayout *grid, Order order, const QString &countCaption)
 {
     m_fileName = new ValueLabel(QStringLiteral("lblFileName"), QStringLiteral("选择文件:"), group);
     m_fileType = new ValueLabel(QStringLiteral("lblFileType"), QStringLiteral("文件格式:"), group);
     m_modified = new ValueLabel(QStringLiteral("lblModified"), QStringLiteral("修改日期:"), group);
-    m_count = new ValueLabel(QStringLiteral("lblNameCount"), QStringLiteral("姓名总数:"), group);
+    m_count = new ValueLabel(QStringLiteral("lblNameCount"), countCaption, group);
     const QList<ValueLabel *> shown = order == Order::FormatFirst
         ? QList<ValueLabel *>{m_fileName, m_fileType, m_modified, m_count}
         : QList<ValueLabel *>{m_fileName, m_modified, m_fileType, m_count};

@@ -19,8 +19,10 @@ public:
         DateFirst
     };
 
-    // Fills the first rows() rows of `grid`; the labels belong to `group`.
-    FileInformation(QWidget *group, QGridLayout *grid, Order order = Order::FormatFirst);
+    // Fills the first rows() rows of `grid`; the labels belong to `group`. The count's caption
+    // says what is counted.
+    FileInformation(QWidget *group, QGridLayout *grid, Order order = Order::FormatFirst,
+                    const QString &countCaption = QStringLiteral("姓名总数:"));
 
     static constexpr int rows() { return 4; }
 

@@ -192,7 +192,7 @@ void FloatingSettingsWindow::applyStored()
     m_floating.setOpacity(opacity);
 }
 
-bool FloatingSettingsWindow::saveset()
+bool FloatingSettingsWindow::storeSettings()
 {
     const auto change = [](Key key, const QString &value) {
         const SettingsSchema::Entry &entry = SettingsSchema::entry(key);
@@ -221,7 +221,7 @@ void FloatingSettingsWindow::chooseBackColor()
     m_backColor = qint32(*chosen & 0xFFFFFF);
     showSwatch(m_backSwatch, m_backColor);
     m_floating.setBackColor(resolveColor(m_backColor, palette()));
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::chooseFontColor()
@@ -233,7 +233,7 @@ void FloatingSettingsWindow::chooseFontColor()
     m_fontColor = qint32(*chosen & 0xFFFFFF);
     showSwatch(m_fontSwatch, m_fontColor);
     m_floating.setTextColor(resolveColor(m_fontColor, palette()));
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::resetOpacity()
@@ -243,7 +243,7 @@ void FloatingSettingsWindow::resetOpacity()
         m_opacity->setValue(FloatingWindow::DesignOpacity);
     }
     m_floating.setOpacity(m_opacity->value());
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::closeEvent(QCloseEvent *event)
@@ -258,7 +258,7 @@ void FloatingSettingsWindow::fontBoxChanged()
     if (m_loading || value <= 0)
         return;
     m_floating.setTextPointSize(value);
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::heightBoxChanged()
@@ -267,7 +267,7 @@ void FloatingSettingsWindow::heightBoxChanged()
     if (m_loading || value <= 0)
         return;
     m_floating.setHeightTwips(value);
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::widthBoxChanged()
@@ -276,7 +276,7 @@ void FloatingSettingsWindow::widthBoxChanged()
     if (m_loading || value <= 0)
         return;
     m_floating.setWidthTwips(value);
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::opacityMoved(int value)
@@ -284,14 +284,14 @@ void FloatingSettingsWindow::opacityMoved(int value)
     if (m_loading)
         return;
     m_floating.setOpacity(value);
-    saveset();
+    storeSettings();
 }
 
 void FloatingSettingsWindow::stepBox(QLineEdit *box, int delta, bool save)
 {
     box->setText(QString::number(numericValue(box->text()) + delta));
     if (save)
-        saveset();
+        storeSettings();
 }
 
 void FloatingSettingsWindow::showSwatch(QLabel *swatch, qint32 stored)

@@ -24,7 +24,7 @@ public:
     // window always stays usable.
     void applyStored();
     // Writes all six settings.
-    bool saveset();
+    bool storeSettings();
 
     // The leading number of a box's text, as typed ("12abc" is 12, "abc" is 0).
     static int numericValue(const QString &text);

@@ -1,4 +1,5 @@
 #include "GiftWindow.h"
+#include "TitleFollower.h"
 
 #include "AppContext.h"
 #include "CachedTextLabel.h"
@@ -310,9 +311,11 @@ GiftWindow::GiftWindow(AppContext &context, PrizeDraw &draw, PrizeShow &show, Ph
             refresh();
     });
 
-    m_titleTimer.setTimerType(Qt::PreciseTimer);
-    m_titleTimer.setInterval(1000);
-    connect(&m_titleTimer, &QTimer::timeout, this, &GiftWindow::copyTitle);
+    m_title = new TitleFollower(*this);
+    connect(m_title, &TitleFollower::copied, this, [this](const QString &title) {
+        m_titleLine->setText(title);
+        m_titleLine->adjustSize();
+    });
 
     qApp->installEventFilter(this);
 
@@ -353,21 +356,7 @@ void GiftWindow::prefetchPhotos()
 
 void GiftWindow::setTitleSource(std::function<QString()> source)
 {
-    m_titleSource = std::move(source);
-    if (m_titleSource)
-        m_titleTimer.start();
-    else
-        m_titleTimer.stop();
-}
-
-void GiftWindow::copyTitle()
-{
-    if (!m_titleSource)
-        return;
-    const QString title = m_titleSource();
-    setWindowTitle(title);
-    m_titleLine->setText(title);
-    m_titleLine->adjustSize();
+    m_title->follow(std::move(source));
 }
 
 void GiftWindow::paintEvent(QPaintEvent *)

@@ -19,6 +19,7 @@ class QLabel;
 class QRadioButton;
 class QScreen;
 class QVariantAnimation;
+class TitleFollower;
 
 // Where the full-screen prize window puts its parts on a screen of any size and shape. The
 // design was drawn for 1440 x 900 pixels; other screens get it scaled by the smaller of the two
@@ -84,15 +85,13 @@ private:
     // `font` at `pixels`, or as much smaller as `text` needs to fit `room` (wrapped: on several lines).
     static QFont fittingFont(QFont font, const QString &text, int pixels, const QSize &room, bool wrapped);
     void chooseNameColor();
-    void copyTitle();
     void finishSmash();
 
     AppContext &m_context;
     PrizeDraw &m_draw;
     PrizeShow &m_show;
     PhotoCache &m_photos;
-    std::function<QString()> m_titleSource;
-    QTimer m_titleTimer{this};
+    TitleFollower *m_title = nullptr; // a child
     GiftLayout m_layout;
     quint32 m_nameColor = 0xFF0000; // blue
     bool m_photoPending = false;

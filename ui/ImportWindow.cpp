@@ -1,19 +1,15 @@
 #include "ImportWindow.h"
 
 #include "AppContext.h"
-#include "DataPaths.h"
 #include "FileInformation.h"
+#include "LibraryFileList.h"
 #include "MessageMeans.h"
-#include "NameFile.h"
+#include "NameImport.h"
 #include "NameLibrary.h"
 #include "NameReceiver.h"
 #include "NamedComboBox.h"
-#include "Platform.h"
 #include "Settings.h"
-#include "XlsWorkbook.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,21 +23,25 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kChooseFirst = QStringLiteral("请先选择一个姓名文件");
 
 } // namespace
 
-ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
+ImportWindow::ImportWindow(AppContext &context, NameImport &import, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_context(context)
+    , m_import(import)
 {
     setObjectName(QStringLiteral("Frmdao"));
     setWindowTitle(QStringLiteral("导入姓名"));
 
-    auto *filesLabel = new QLabel(QStringLiteral("姓名文件:"), this);
-    m_files = new QListWidget(this);
-    m_files->setObjectName(QStringLiteral("List1"));
-    m_files->setAccessibleName(QStringLiteral("姓名文件"));
-    filesLabel->setBuddy(m_files);
+    m_files =
+        new LibraryFileList(context, import.library(), LibraryFileList::Choice::Select,
+                            {QStringLiteral("姓名文件:"), kChooseFirst, QStringLiteral("导入姓名文件"),
+                             QStringLiteral("支持导入姓名的文件(*.txt *.xls *.xlsx *.csv)"),
+                             QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), QString(), QString()},
+                            this);
+    m_files->list()->setAccessibleName(QStringLiteral("姓名文件"));
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
@@ -57,16 +57,16 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     ++row;
 
     auto *buttons = new QVBoxLayout;
-    auto addButton = [&](const QString &caption, void (ImportWindow::*slot)()) {
+    auto addButton = [&](const QString &caption) {
         auto *button = new QPushButton(caption, info);
-        connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
+        return button;
     };
-    addButton(QStringLiteral("导入已读取的姓名"), &ImportWindow::handOver);
-    addButton(QStringLiteral("导入姓名文件"), &ImportWindow::copyIn);
-    addButton(QStringLiteral("新建文件"), &ImportWindow::newFile);
-    addButton(QStringLiteral("编辑文件"), &ImportWindow::editFile);
-    addButton(QStringLiteral("删除文件"), &ImportWindow::deleteFile);
+    connect(addButton(QStringLiteral("导入已读取的姓名")), &QPushButton::clicked, this, &ImportWindow::handOver);
+    connect(addButton(QStringLiteral("导入姓名文件")), &QPushButton::clicked, m_files, &LibraryFileList::copyIn);
+    connect(addButton(QStringLiteral("新建文件")), &QPushButton::clicked, this, &ImportWindow::newFile);
+    connect(addButton(QStringLiteral("编辑文件")), &QPushButton::clicked, this, &ImportWindow::editFile);
+    connect(addButton(QStringLiteral("删除文件")), &QPushButton::clicked, m_files, &LibraryFileList::deleteChosen);
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->addLayout(infoGrid);
     infoLayout->addStretch();
@@ -83,26 +83,21 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
     m_nameView->setModel(m_names);
     namesLabel->setBuddy(m_nameView);
 
-    auto *filesColumn = new QVBoxLayout;
-    filesColumn->addWidget(filesLabel);
-    filesColumn->addWidget(m_files);
     auto *namesColumn = new QVBoxLayout;
     namesColumn->addWidget(namesLabel);
     namesColumn->addWidget(m_nameView);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(filesColumn, 1);
+    layout->addWidget(m_files, 1);
     layout->addWidget(info, 1);
     layout->addLayout(namesColumn, 1);
     setFixedSize(720, 420);
 
     setWorkbookChooserVisible(false);
 
-    // Reading follows the selection, not the current row: keyboard focus alone makes the first
-    // entry current without selecting it, which must neither read it nor ask for a selection.
-    connect(m_files, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling && !m_files->selectedItems().isEmpty())
-            readSelectedFile();
-    });
+    connect(m_files, &LibraryFileList::relisted, this, &ImportWindow::forgetReading);
+    connect(m_files, &LibraryFileList::selected, this, &ImportWindow::readSelectedFile);
+    connect(&m_import, &NameImport::namesChanged, this, &ImportWindow::showNames);
+    connect(&m_import, &NameImport::sheetsChanged, this, &ImportWindow::showSheets);
     connect(m_worksheets, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             readWorksheet();
@@ -111,52 +106,40 @@ ImportWindow::ImportWindow(AppContext &context, QWidget *parent)
 
 ImportWindow::~ImportWindow() = default;
 
-void ImportWindow::showme(NameReceiver &receiver)
+void ImportWindow::showFor(NameReceiver &receiver)
 {
-    Loadfilelist();
+    m_files->relist();
     m_receiver = &receiver;
     show();
     raise();
     activateWindow();
 }
 
-void ImportWindow::Loadfilelist()
+void ImportWindow::forgetReading()
 {
-    m_filling = true;
-    m_files->clear();
-    m_names->setStringList({});
-    m_worksheets->clear();
-    m_filling = false;
+    m_import.clear();
     m_information->clear();
     setWorkbookChooserVisible(false);
-    m_files->addItems(NameLibrary(m_context.paths.nameFolder()).files());
 }
 
 QStringList ImportWindow::names() const
 {
-    return m_names->stringList();
+    return m_import.names();
 }
 
-QString ImportWindow::selectedEntry() const
+void ImportWindow::showNames()
 {
-    const QList<QListWidgetItem *> selected = m_files->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-QString ImportWindow::libraryPath(const QString &entry) const
-{
-    return NameLibrary(m_context.paths.nameFolder()).pathOf(entry);
-}
-
-void ImportWindow::setNames(const QStringList &names)
-{
-    m_names->setStringList(names);
-    updateCount();
-}
-
-void ImportWindow::updateCount()
-{
+    m_names->setStringList(m_import.names());
     m_information->setCount(m_names->rowCount());
+}
+
+void ImportWindow::showSheets()
+{
+    m_filling = true;
+    m_worksheets->clear();
+    m_worksheets->addItems(m_import.sheets());
+    m_worksheets->setCurrentIndex(m_import.sheets().isEmpty() ? -1 : 0);
+    m_filling = false;
 }
 
 void ImportWindow::setWorkbookChooserVisible(bool visible)
@@ -170,11 +153,6 @@ bool ImportWindow::mixOn() const
     return m_context.settings.toBool(SettingsSchema::Key::Mix).value_or(false);
 }
 
-QStringList ImportWindow::mixed(const QStringList &names) const
-{
-    return mixOn() ? NameLibrary::shuffled(names, m_context.random) : names;
-}
-
 void ImportWindow::warnComposite(const QString &head, const QString &source, qint64 code, const QString &description)
 {
     m_context.messages.busyHide();
@@ -183,12 +161,10 @@ void ImportWindow::warnComposite(const QString &head, const QString &source, qin
 
 void ImportWindow::readSelectedFile()
 {
-    const QString entry = selectedEntry();
-    if (entry.isEmpty()) {
-        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+    const QString entry = m_files->chosenOrWarn();
+    if (entry.isEmpty())
         return;
-    }
-    const QString path = libraryPath(entry);
+    const QString path = m_import.library().pathOf(entry);
     if (!QFileInfo(path).isFile()) {
         m_context.messages.warning(QStringLiteral("文件不存在,请重新选择姓名文件!"));
         return;
@@ -196,17 +172,16 @@ void ImportWindow::readSelectedFile()
 
     if (NameLibrary::holdsText(entry)) {
         m_context.messages.busyShow(QStringLiteral("正在读取txt文件......"));
-        const NameFile::ReadResult result = NameFile::readText(path);
-        if (!result.ok) {
+        if (const std::optional<QString> error = m_import.readText(entry, mixOn())) {
             // Nothing changes: the previous reading and the receivers stay as they were.
             m_context.messages.busyHide();
-            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + entry + QStringLiteral("”:") + result.error
+            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + entry + QStringLiteral("”:") + *error
                                        + kCrLf + QStringLiteral("请检查文件是否被其他程序占用。"));
             return;
         }
         setWorkbookChooserVisible(false);
         m_information->showFile(entry, path);
-        setNames(mixed(result.names));
+        m_information->setCount(m_import.names().size());
         m_context.messages.busyShow(QStringLiteral("正在关闭txt文件......"));
         m_context.messages.busyHide();
         return;
@@ -214,87 +189,48 @@ void ImportWindow::readSelectedFile()
 
     setWorkbookChooserVisible(false);
     m_information->showFile(entry, path);
-    setNames({});
-    loadbook(path);
-    setWorkbookChooserVisible(true);
-}
-
-void ImportWindow::loadbook(const QString &path)
-{
-    m_filling = true;
-    m_names->setStringList({});
-    m_worksheets->clear();
-    m_filling = false;
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
-    // One reading gives the worksheet list and the first worksheet's names.
-    const XlsWorkbook::BookResult book = XlsWorkbook::readBook(path);
-    if (book.error) {
-        updateCount();
-        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), book.error->source,
-                      book.error->code, book.error->description);
+    const std::optional<NameImport::WorkbookFailure> failure = m_import.readWorkbook(entry, mixOn());
+    m_information->setCount(m_import.names().size());
+    setWorkbookChooserVisible(true);
+    if (failure && failure->stage == NameImport::WorkbookFailure::Stage::Workbook) {
+        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), failure->error.source,
+                      failure->error.code, failure->error.description);
         return;
     }
-    m_filling = true;
-    m_worksheets->addItems(book.sheets);
-    m_worksheets->setCurrentIndex(book.sheets.isEmpty() ? -1 : 0);
-    m_filling = false;
     m_context.messages.busyHide();
-    if (book.sheets.isEmpty()) {
-        updateCount();
+    if (m_import.sheets().isEmpty())
         return;
-    }
     m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    showWorksheet(book.firstSheet);
+    if (failure) {
+        warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"),
+                      failure->error.source, failure->error.code, failure->error.description);
+        return;
+    }
+    m_context.messages.busyShow(QStringLiteral("正在关闭Excel工作表..."));
+    m_context.messages.busyHide();
 }
 
 void ImportWindow::readWorksheet()
 {
     m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
-    m_names->setStringList({});
-    const QString path = libraryPath(m_information->fileName());
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    showWorksheet(XlsWorkbook::readNames(path, m_worksheets->currentText()));
-}
-
-void ImportWindow::showWorksheet(const XlsWorkbook::NamesResult &result)
-{
-    if (result.error) {
-        // The names read before the failure stay, as they do when names are added one by one.
-        if (!mixOn())
-            m_names->setStringList(result.names);
-        updateCount();
+    if (const std::optional<NameImport::WorkbookFailure> failure =
+            m_import.readWorksheet(m_worksheets->currentText(), mixOn())) {
         warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"),
-                      result.error->source, result.error->code, result.error->description);
+                      failure->error.source, failure->error.code, failure->error.description);
         return;
     }
     m_context.messages.busyShow(QStringLiteral("正在关闭Excel工作表..."));
-    setNames(mixed(result.names));
     m_context.messages.busyHide();
 }
 
 void ImportWindow::handOver()
 {
     if (m_receiver)
-        m_receiver->receiveNames(names(), m_information->fileName());
+        m_receiver->receiveNames(m_import.names(), m_import.entry());
     hide();
-}
-
-void ImportWindow::copyIn()
-{
-    const QString folder = m_context.paths.nameFolder();
-    const QString chosen = m_context.platform.dialogs->openFile(
-        this, QStringLiteral("导入姓名文件"), folder, QStringLiteral("支持导入姓名的文件(*.txt *.xls *.xlsx *.csv)"));
-    if (chosen.isEmpty())
-        return;
-    // A library file of the same name is never overwritten, and nothing is said about it.
-    const NameLibrary::CopyResult copied = NameLibrary(folder).copyIn(chosen);
-    if (copied.outcome == NameLibrary::CopyOutcome::Failed) {
-        warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen, copied.errorCode,
-                      copied.error);
-        return;
-    }
-    Loadfilelist();
 }
 
 void ImportWindow::newFile()
@@ -304,31 +240,12 @@ void ImportWindow::newFile()
 
 void ImportWindow::editFile()
 {
-    const QString entry = selectedEntry();
-    if (entry.isEmpty()) {
-        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+    const QString entry = m_files->chosenOrWarn();
+    if (entry.isEmpty())
         return;
-    }
     if (!NameLibrary::holdsText(entry)) {
         m_context.messages.warning(NameLibrary::workbookNotEditableMessage());
         return;
     }
-    emit editRequested(libraryPath(entry));
-}
-
-void ImportWindow::deleteFile()
-{
-    const QString entry = selectedEntry();
-    if (entry.isEmpty()) {
-        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
-        return;
-    }
-    if (!m_context.messages.question(QStringLiteral("你确定要删除以下文件吗?") + kCrLf + entry))
-        return;
-    QString error;
-    if (!NameLibrary(m_context.paths.nameFolder()).remove(entry, &error)) {
-        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + error);
-        return;
-    }
-    Loadfilelist();
+    emit editRequested(m_import.library().pathOf(entry));
 }

@@ -35,7 +35,7 @@ LoginWindow::LoginWindow(AppContext &context, LoginCheck &login, QWidget *parent
     m_button = new QPushButton(kLoginCaption, this);
     m_button->setObjectName(QStringLiteral("cmdLogin"));
     m_button->setDefault(true);
-    connect(m_button, &QPushButton::clicked, this, [this] { CheckLogin(LoginCheck::Kind::Normal); });
+    connect(m_button, &QPushButton::clicked, this, [this] { logIn(LoginCheck::Kind::Normal); });
     connect(&m_login, &LoginCheck::finished, this, &LoginWindow::finished);
 
     auto *fields = new QFormLayout;
@@ -84,7 +84,7 @@ QString LoginWindow::password() const
     return m_password->text();
 }
 
-void LoginWindow::CheckLogin(LoginCheck::Kind kind)
+void LoginWindow::logIn(LoginCheck::Kind kind)
 {
     OnlineNotice refusal;
     if (!m_login.checkLogin(kind, m_userName->text(), m_password->text(), &refusal)) {

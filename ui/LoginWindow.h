@@ -11,7 +11,7 @@ class QPushButton;
 
 // The login window `frmlogin` ("登录空间"): user name, password (shown as "*"), "登录", and the
 // links to the service's sign-up and password pages. A view over LoginCheck: it runs
-// `CheckLogin` with its two fields and shows what the login reported.
+// the login with its two fields and shows what the login reported.
 class LoginWindow : public QWidget
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     QString password() const;
 
     // Interactive ("normal") from the button, or at start-up ("Special").
-    void CheckLogin(LoginCheck::Kind kind);
+    void logIn(LoginCheck::Kind kind);
 
 signals:
     // Success: `showUserWindow` only for the interactive login.

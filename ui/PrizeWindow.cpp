@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "PrizeDraw.h"
 #include "ProgramCopies.h"
+#include "TitleFollower.h"
 #include "WhenChecked.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ PrizeWindow::PrizeWindow(AppContext &context, PrizeDraw &draw, PhotoCache &photo
         m_field->setEditText(name);
     });
 
-    m_titleTimer.setTimerType(Qt::PreciseTimer);
-    m_titleTimer.setInterval(1000);
-    connect(&m_titleTimer, &QTimer::timeout, this, &PrizeWindow::copyTitle);
+    m_title = new TitleFollower(*this);
 
     // A new list's photos are decoded ahead of the roll, once the list has been filled.
     m_prefetchTimer.setSingleShot(true);
@@ -294,17 +293,7 @@ void PrizeWindow::buildMenus()
 
 void PrizeWindow::setTitleSource(std::function<QString()> source)
 {
-    m_titleSource = std::move(source);
-    if (m_titleSource)
-        m_titleTimer.start();
-    else
-        m_titleTimer.stop();
-}
-
-void PrizeWindow::copyTitle()
-{
-    if (m_titleSource)
-        setWindowTitle(m_titleSource());
+    m_title->follow(std::move(source));
 }
 
 void PrizeWindow::showEvent(QShowEvent *event)
@@ -377,6 +366,7 @@ void PrizeWindow::importFile()
         m_context.messages.warning(PrizeDraw::warningText(error));
         return;
     }
+    reportImport(fileName, m_draw.folder().importPhotos(chosen, m_draw.folder().readPrizeFile(fileName).entries));
     // The list is not loaded: the operator chooses the file in the field.
     if (m_field->findText(fileName, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         m_fillingField = true;
@@ -386,6 +376,22 @@ void PrizeWindow::importFile()
         m_field->setEditText(text);
         m_fillingField = false;
     }
+}
+
+void PrizeWindow::reportImport(const QString &fileName, const PrizeFolder::PhotoImport &photos)
+{
+    // The operator who keeps photos elsewhere learns where the list and its photos now live.
+    QString text = QStringLiteral("导入奖品文件“") + fileName + QStringLiteral("”成功!");
+    if (!photos.copied.isEmpty())
+        text += QStringLiteral("\r\n同时导入了文件旁边的") + QString::number(photos.copied.size())
+            + QStringLiteral("张奖品照片。");
+    text += QStringLiteral("\r\n奖品文件夹:") + QDir::toNativeSeparators(m_draw.folder().path());
+    if (photos.failed.isEmpty()) {
+        m_context.messages.information(text);
+        return;
+    }
+    text += QStringLiteral("\r\n\r\n以下照片未能导入:\r\n") + photos.failed.join(QStringLiteral("\r\n"));
+    m_context.messages.warning(text);
 }
 
 void PrizeWindow::reloadFile()

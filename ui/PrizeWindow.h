@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrizeFolder.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -18,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QScreen;
 class QSlider;
+class TitleFollower;
 
 // The prize window `form7` ("抽奖品"): a view of the prize draw (list, roll, shown prize and
 // photo, speed) and the keeper of the prize files (import, reload, edit, new, delete). It is one
@@ -81,6 +84,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Says that the list came in, how many of its photos came along and where the prize folder is.
+    void reportImport(const QString &fileName, const PrizeFolder::PhotoImport &photos);
     void buildControls();
     void buildMenus();
     void spacePressed();
@@ -90,15 +95,13 @@ private:
     void intervalChanged(int milliseconds);
     void openInEditor(const QString &path);
     void prefetchPhotos();
-    void copyTitle();
 
     AppContext &m_context;
     PrizeDraw &m_draw;
     PhotoCache &m_photos;
     InputBoxes &m_inputs;
     const ProgramCopies &m_copies;
-    std::function<QString()> m_titleSource;
-    QTimer m_titleTimer{this};
+    TitleFollower *m_title = nullptr; // a child
     QTimer m_prefetchTimer;
     bool m_fillingField = false;
     // The photo was not looked up while the window was hidden.

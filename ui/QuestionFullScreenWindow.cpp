@@ -224,7 +224,7 @@ void QuestionFullScreenWindow::centreMirror()
 void QuestionFullScreenWindow::open()
 {
     m_mainWindow.hide();
-    UseUserSetting();
+    applyCustomBackground();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     // The draw may have moved on in the main window while this window was away.
@@ -251,7 +251,7 @@ void QuestionFullScreenWindow::open()
         m_countdown.start();
 }
 
-void QuestionFullScreenWindow::UseUserSetting()
+void QuestionFullScreenWindow::applyCustomBackground()
 {
     m_background = QPixmap();
     const Settings &settings = m_context.settings;

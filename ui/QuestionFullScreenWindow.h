@@ -35,7 +35,7 @@ public:
     // The main window hides and this window covers the screen.
     void open();
     // The custom background of the system settings, when it is switched on.
-    void UseUserSetting();
+    void applyCustomBackground();
 
     // Space: start, or fix the rolling question and lay it out.
     void pressSpace();

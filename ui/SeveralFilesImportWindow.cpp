@@ -1,25 +1,20 @@
 #include "SeveralFilesImportWindow.h"
 
 #include "AppContext.h"
-#include "DataPaths.h"
 #include "FileInformation.h"
+#include "LibraryFileList.h"
 #include "MessageMeans.h"
 #include "NameFile.h"
+#include "NameLibrary.h"
 #include "NamedComboBox.h"
-#include "Platform.h"
+#include "SeveralFilesImport.h"
 #include "ValueLabel.h"
-#include "XlsWorkbook.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -31,18 +26,20 @@ const QString kManyFiles = QStringLiteral("多个文件");
 
 } // namespace
 
-SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget *parent)
+SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, SeveralFilesImport &import, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_context(context)
+    , m_import(import)
 {
     setObjectName(QStringLiteral("Frmdao2"));
     setWindowTitle(QStringLiteral("导入多个姓名文件"));
 
-    auto *filesLabel = new QLabel(QStringLiteral("请选择文件:"), this);
-    m_list1 = new QListWidget(this);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setAccessibleName(QStringLiteral("请选择文件:"));
-    filesLabel->setBuddy(m_list1);
+    m_files =
+        new LibraryFileList(context, import.library(), LibraryFileList::Choice::Tick,
+                            {QStringLiteral("请选择文件:"), QStringLiteral("请先选择一个姓名文件"),
+                             QStringLiteral("导入姓名文件"), QStringLiteral("支持导入姓名的文件(*.txt *.xls)"),
+                             QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), QString(), QString()},
+                            this);
 
     auto *info = new QGroupBox(QStringLiteral("文件信息"), this);
     auto *infoGrid = new QGridLayout;
@@ -51,25 +48,26 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
     for (ValueLabel *value : m_information->fileValues())
         value->setValue(kManyFiles);
     m_sheetLabel = new QLabel(QStringLiteral("工作表:"), info);
-    m_combo1 = new NamedComboBox(info);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setAccessibleName(QStringLiteral("工作表"));
-    m_sheetLabel->setBuddy(m_combo1);
+    m_worksheets = new NamedComboBox(info);
+    m_worksheets->setObjectName(QStringLiteral("Combo1"));
+    m_worksheets->setAccessibleName(QStringLiteral("工作表"));
+    m_sheetLabel->setBuddy(m_worksheets);
     infoGrid->addWidget(m_sheetLabel, row, 0);
-    infoGrid->addWidget(m_combo1, row, 1);
+    infoGrid->addWidget(m_worksheets, row, 1);
 
     auto *buttons = new QVBoxLayout;
-    auto addButton = [&](const QString &caption, void (SeveralFilesImportWindow::*slot)()) {
+    auto addButton = [&](const QString &caption) {
         auto *button = new QPushButton(caption, info);
         button->setAccessibleName(caption);
-        connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
+        return button;
     };
-    addButton(QStringLiteral("导入已读取的姓名"), &SeveralFilesImportWindow::handOver);
-    addButton(QStringLiteral("导入姓名文件"), &SeveralFilesImportWindow::copyIn);
-    addButton(QStringLiteral("新建文件"), &SeveralFilesImportWindow::newFile);
-    addButton(QStringLiteral("编辑文件"), &SeveralFilesImportWindow::editFile);
-    addButton(QStringLiteral("删除文件"), &SeveralFilesImportWindow::deleteFile);
+    connect(addButton(QStringLiteral("导入已读取的姓名")), &QPushButton::clicked, this,
+            &SeveralFilesImportWindow::handOver);
+    connect(addButton(QStringLiteral("导入姓名文件")), &QPushButton::clicked, m_files, &LibraryFileList::copyIn);
+    connect(addButton(QStringLiteral("新建文件")), &QPushButton::clicked, this, &SeveralFilesImportWindow::newFile);
+    connect(addButton(QStringLiteral("编辑文件")), &QPushButton::clicked, this, &SeveralFilesImportWindow::editFile);
+    connect(addButton(QStringLiteral("删除文件")), &QPushButton::clicked, m_files, &LibraryFileList::deleteChosen);
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->addLayout(infoGrid);
     infoLayout->addStretch();
@@ -77,33 +75,29 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
 
     auto *entriesLabel = new QLabel(QStringLiteral("总姓名名单:"), this);
     m_entries = new QStringListModel(this);
-    m_list2 = new QListView(this);
-    m_list2->setObjectName(QStringLiteral("List2"));
-    m_list2->setAccessibleName(QStringLiteral("总姓名名单:"));
-    m_list2->setUniformItemSizes(true);
-    m_list2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list2->setModel(m_entries);
-    entriesLabel->setBuddy(m_list2);
+    m_entryView = new QListView(this);
+    m_entryView->setObjectName(QStringLiteral("List2"));
+    m_entryView->setAccessibleName(QStringLiteral("总姓名名单:"));
+    m_entryView->setUniformItemSizes(true);
+    m_entryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entryView->setModel(m_entries);
+    entriesLabel->setBuddy(m_entryView);
 
-    auto *filesColumn = new QVBoxLayout;
-    filesColumn->addWidget(filesLabel);
-    filesColumn->addWidget(m_list1);
     auto *entriesColumn = new QVBoxLayout;
     entriesColumn->addWidget(entriesLabel);
-    entriesColumn->addWidget(m_list2);
+    entriesColumn->addWidget(m_entryView);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(filesColumn, 1);
+    layout->addWidget(m_files, 1);
     layout->addWidget(info, 1);
     layout->addLayout(entriesColumn, 1);
     setFixedSize(720, 420);
 
     setWorkbookChooserVisible(false);
 
-    connect(m_list1, &QListWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            rebuild();
-    });
-    connect(m_combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_files, &LibraryFileList::relisted, this, &SeveralFilesImportWindow::forgetReading);
+    connect(m_files, &LibraryFileList::ticksChanged, this, &SeveralFilesImportWindow::rebuild);
+    connect(&m_import, &SeveralFilesImport::entriesChanged, this, &SeveralFilesImportWindow::showEntries);
+    connect(m_worksheets, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             readWorksheet();
     });
@@ -111,150 +105,103 @@ SeveralFilesImportWindow::SeveralFilesImportWindow(AppContext &context, QWidget 
 
 SeveralFilesImportWindow::~SeveralFilesImportWindow() = default;
 
-QString SeveralFilesImportWindow::tagged(const QString &file, const QString &name)
+void SeveralFilesImportWindow::showLibrary()
 {
-    return file + u'|' + name;
-}
-
-void SeveralFilesImportWindow::showme()
-{
-    Loadfilelist();
+    m_files->relist();
     show();
     raise();
     activateWindow();
 }
 
-void SeveralFilesImportWindow::Loadfilelist()
+void SeveralFilesImportWindow::forgetReading()
 {
     m_filling = true;
-    m_list1->clear();
-    m_entries->setStringList({});
-    m_combo1->clear();
-    for (const QString &file : NameFile::libraryFiles(m_context.paths.nameFolder())) {
-        auto *item = new QListWidgetItem(file, m_list1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    m_worksheets->clear();
     m_filling = false;
+    m_import.clear();
     setWorkbookChooserVisible(false);
-    updateCount();
 }
 
 QStringList SeveralFilesImportWindow::entries() const
 {
-    return m_entries->stringList();
+    return m_import.entries();
 }
 
 QStringList SeveralFilesImportWindow::tickedFiles() const
 {
-    QStringList files;
-    for (int row = 0; row < m_list1->count(); ++row) {
-        const QListWidgetItem *item = m_list1->item(row);
-        if (item->checkState() == Qt::Checked)
-            files.append(item->text());
-    }
-    return files;
+    return m_files->ticked();
 }
 
-QString SeveralFilesImportWindow::libraryPath(const QString &file) const
+void SeveralFilesImportWindow::showEntries()
 {
-    return QDir(m_context.paths.nameFolder()).filePath(file);
-}
-
-void SeveralFilesImportWindow::appendEntries(const QStringList &entries)
-{
-    if (!entries.isEmpty())
-        m_entries->setStringList(m_entries->stringList() + entries);
-}
-
-void SeveralFilesImportWindow::updateCount()
-{
+    m_entries->setStringList(m_import.entries());
     m_information->setCount(m_entries->rowCount());
 }
 
 void SeveralFilesImportWindow::setWorkbookChooserVisible(bool visible)
 {
     m_sheetLabel->setVisible(visible);
-    m_combo1->setVisible(visible);
+    m_worksheets->setVisible(visible);
 }
 
 void SeveralFilesImportWindow::warnComposite(const QString &head, const QString &source, qint64 code,
                                              const QString &description)
 {
     m_context.messages.busyHide();
-    m_context.messages.warning(head + kCrLf + kCrLf + QStringLiteral("错误位置:") + source + kCrLf
-                               + QStringLiteral("错误代码:") + QString::number(code) + kCrLf
-                               + QStringLiteral("错误描述:") + description);
+    m_context.messages.warning(MessageMeans::errorReport(head, source, int(code), description));
 }
 
 void SeveralFilesImportWindow::rebuild()
 {
     setWorkbookChooserVisible(false);
-    m_entries->setStringList({});
+    m_import.clear();
     for (const QString &file : tickedFiles()) {
-        const QString path = libraryPath(file);
         if (NameFile::kindOf(file) == NameFile::Kind::Workbook) {
-            loadbook(path, file);
+            readWorkbook(file);
             setWorkbookChooserVisible(true);
             continue;
         }
         m_context.messages.busyShow(QStringLiteral("正在读取txt文件......"));
-        const NameFile::ReadResult result = NameFile::readText(path);
-        if (!result.ok) {
+        if (const std::optional<QString> error = m_import.addTextFile(file)) {
             // The other ticked files still count; this one adds nothing.
             m_context.messages.busyHide();
-            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + file + QStringLiteral("”:") + result.error
+            m_context.messages.warning(QStringLiteral("无法读取姓名文件“") + file + QStringLiteral("”:") + *error
                                        + kCrLf + QStringLiteral("请检查文件是否被其他程序占用。"));
             continue;
         }
-        QStringList tags;
-        tags.reserve(result.names.size());
-        for (const QString &name : result.names)
-            tags.append(tagged(file, name));
-        appendEntries(tags);
         m_context.messages.busyShow(QStringLiteral("正在关闭txt文件......"));
         m_context.messages.busyHide();
     }
-    updateCount();
 }
 
-void SeveralFilesImportWindow::loadbook(const QString &path, const QString &name)
+void SeveralFilesImportWindow::readWorkbook(const QString &file)
 {
     m_context.messages.busyShow(QStringLiteral("正在读取Excel工作表..."));
-    const XlsWorkbook::SheetsResult result = XlsWorkbook::sheetNames(path);
+    const std::optional<XlsWorkbook::Error> error = m_import.openWorkbook(file);
     m_filling = true;
-    m_combo1->clear();
-    m_filling = false;
-    if (result.error) {
-        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), result.error->source,
-                      result.error->code, result.error->description);
+    m_worksheets->clear();
+    if (error) {
+        m_filling = false;
+        warnComposite(QStringLiteral("读取Excel工作表时出现错误,请与Velmora软件工作室联系"), error->source, error->code,
+                      error->description);
         return;
     }
-    m_filling = true;
-    m_combo1->addItems(result.sheets);
-    m_combo1->setCurrentIndex(-1);
+    m_worksheets->addItems(m_import.sheets());
+    m_worksheets->setCurrentIndex(-1);
     m_filling = false;
     m_context.messages.busyHide();
-    file_now = name;
-    if (!result.sheets.isEmpty())
-        m_combo1->setCurrentIndex(0); // appends the first worksheet
+    if (!m_import.sheets().isEmpty())
+        m_worksheets->setCurrentIndex(0); // appends the first worksheet
 }
 
 void SeveralFilesImportWindow::readWorksheet()
 {
     m_context.messages.busyShow(QStringLiteral("正在打开Excel工作表..."));
     m_context.messages.busyShow(QStringLiteral("正在读取姓名..."));
-    const XlsWorkbook::NamesResult result = XlsWorkbook::readNames(libraryPath(file_now), m_combo1->currentText());
-    QStringList tags;
-    tags.reserve(result.names.size());
-    for (const QString &name : result.names)
-        tags.append(tagged(file_now, name));
-    // Names read before a failure stay, as they would have been added one by one.
-    appendEntries(tags);
-    updateCount();
-    if (result.error) {
-        warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"),
-                      result.error->source, result.error->code, result.error->description);
+    if (const std::optional<XlsWorkbook::Error> error = m_import.addWorksheet(m_worksheets->currentText())) {
+        // Names read before a failure stay, as they would have been added one by one.
+        warnComposite(QStringLiteral("读取Excel工作表里的姓名时出现错误,请与Velmora软件工作室联系"), error->source,
+                      error->code, error->description);
         return;
     }
     m_context.messages.busyShow(QStringLiteral("正在关闭Excel工作表..."));
@@ -270,26 +217,6 @@ void SeveralFilesImportWindow::handOver()
     hide();
 }
 
-void SeveralFilesImportWindow::copyIn()
-{
-    const QString folder = m_context.paths.nameFolder();
-    const QString chosen = m_context.platform.dialogs->openFile(this, QStringLiteral("导入姓名文件"), folder,
-                                                                QStringLiteral("支持导入姓名的文件(*.txt *.xls)"));
-    if (chosen.isEmpty())
-        return;
-    const QString target = QDir(folder).filePath(QFileInfo(chosen).fileName());
-    // A library file of the same name is never overwritten, and nothing is said about it.
-    if (!QFileInfo::exists(target)) {
-        QFile source(chosen);
-        if (!source.copy(target)) {
-            warnComposite(QStringLiteral("导入姓名文件时出现错误,请与Velmora软件工作室联系"), chosen, source.error(),
-                          source.errorString());
-            return;
-        }
-    }
-    Loadfilelist();
-}
-
 void SeveralFilesImportWindow::newFile()
 {
     emit editRequested(QString());
@@ -297,33 +224,12 @@ void SeveralFilesImportWindow::newFile()
 
 void SeveralFilesImportWindow::editFile()
 {
-    const QStringList ticked = tickedFiles();
-    if (ticked.isEmpty()) {
-        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
+    const QString file = m_files->chosenOrWarn();
+    if (file.isEmpty())
+        return;
+    if (!NameLibrary::holdsText(file)) {
+        m_context.messages.warning(NameLibrary::workbookNotEditableMessage());
         return;
     }
-    if (NameFile::kindOf(ticked.first()) == NameFile::Kind::Workbook) {
-        // The text editor would write the workbook back as plain text and destroy it.
-        m_context.messages.warning(QStringLiteral("文本编辑器只能编辑txt姓名文件,Excel工作簿请用电子表格软件编辑"));
-        return;
-    }
-    emit editRequested(libraryPath(ticked.first()));
-}
-
-void SeveralFilesImportWindow::deleteFile()
-{
-    const QStringList ticked = tickedFiles();
-    if (ticked.isEmpty()) {
-        m_context.messages.warning(QStringLiteral("请先选择一个姓名文件"));
-        return;
-    }
-    const QString file = ticked.first();
-    if (!m_context.messages.question(QStringLiteral("你确定要删除以下文件吗?") + kCrLf + file))
-        return;
-    QFile doomed(libraryPath(file));
-    if (doomed.exists() && !doomed.remove()) {
-        m_context.messages.warning(QStringLiteral("删除文件时发生错误:") + doomed.errorString());
-        return;
-    }
-    Loadfilelist();
+    emit editRequested(m_import.library().pathOf(file));
 }

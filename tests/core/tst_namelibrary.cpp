@@ -29,7 +29,7 @@ private slots:
     {
         QTemporaryDir outside;
         QTemporaryDir folder;
-        const NameLibrary library(folder.path());
+        NameLibrary library(folder.path());
         const QString source = QDir(outside.path()).filePath(QStringLiteral("一班.txt"));
         QVERIFY(writeFile(source, "new"));
         QCOMPARE(library.copyIn(source).outcome, NameLibrary::CopyOutcome::Copied);
@@ -48,7 +48,7 @@ private slots:
     void removeDeletesByName()
     {
         QTemporaryDir folder;
-        const NameLibrary library(folder.path());
+        NameLibrary library(folder.path());
         QVERIFY(writeFile(library.pathOf(QStringLiteral("a.txt")), "x"));
         QString error;
         QVERIFY(library.remove(QStringLiteral("a.txt"), &error));

@@ -196,6 +196,30 @@ private slots:
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("外面.txt"))));
     }
 
+    void importBringsThePhotosBesideTheList()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("外面"))));
+        const QString list = f.dir.filePath(QStringLiteral("外面/年会.txt"));
+        touch(list, "电视机.jpg\r\n冰箱\r\n../逃.jpg\r\n手机.png\r\n电视机.jpg\r\n");
+        touch(f.dir.filePath(QStringLiteral("外面/电视机.jpg")), "tv");
+        touch(f.dir.filePath(QStringLiteral("逃.jpg")), "out");
+        touch(f.prizeDir + QStringLiteral("/手机.png"), "old"); // no photo beside the list: kept
+        QCOMPARE(f.folder.importFile(list), PrizeFolder::Error::None);
+        const PrizeFolder::PhotoImport photos =
+            f.folder.importPhotos(list, f.folder.readPrizeFile(QStringLiteral("年会.txt")).entries);
+        QCOMPARE(photos.copied, QStringList{QStringLiteral("电视机.jpg")});
+        QVERIFY(photos.failed.isEmpty());
+        QVERIFY(f.folder.photoPath(QStringLiteral("电视机.jpg")).has_value());
+        QVERIFY(!QFile::exists(f.prizeDir + QStringLiteral("/逃.jpg")));
+        QFile kept(f.prizeDir + QStringLiteral("/手机.png"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        // A list imported from the prize folder itself has nothing to bring.
+        QVERIFY(f.folder.importPhotos(f.prizeDir + QStringLiteral("/年会.txt"), {QStringLiteral("电视机.jpg")})
+                    .copied.isEmpty());
+    }
+
     void loadFollowsTheField()
     {
         Fixture f;

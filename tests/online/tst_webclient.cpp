@@ -352,7 +352,7 @@ private slots:
         // Deleting the last entry refreshes the list before it reports.
         client.projects.remove(QStringLiteral("b"));
         auto removed = waitFor<CloudProjects::RemoveOutcome>(&client.projects, &CloudProjects::removed);
-        QCOMPARE(removed.notice, OnlineNotice::warning(QStringLiteral("删除工程成功")));
+        QCOMPARE(removed.notice, OnlineNotice::information(QStringLiteral("删除工程成功")));
         QVERIFY(removed.refresh);
         QCOMPARE(removed.refresh->projects, QList<CloudProject>{both.at(0)});
         client.projects.remove(QStringLiteral("a"));
