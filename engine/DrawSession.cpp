@@ -204,63 +204,35 @@ void DrawSession::switchKind(Kind kind)
 {
     if (m_unattended)
         return;
-    KindLists &left = m_kindLists[size_t(m_kind)];
-    const Kind leftKind = m_kind;
+    m_shelf.putAside(int(m_kind),
+                     {m_pool.take(), m_kind == Kind::Question ? m_questions.records() : QStringList(), m_nameSource});
     m_kind = kind;
     endRoll();
     m_flash.stop();
     m_cycle->setDisplay(kIdleDisplay);
-    if (kind == Kind::Question)
+    std::optional<KindShelf::Lists> back = m_shelf.takeBack(int(kind));
+    if (back)
+        m_pool.restore(std::move(back->pool));
+    if (kind == Kind::Question) {
         m_flash.showRollingColor();
-    left.lists = m_pool.take();
-    left.nameSource = m_nameSource;
-    if (leftKind == Kind::Question)
-        left.questionRecords = m_questions.records();
-
-    KindLists &back = m_kindLists[size_t(kind)];
-    const bool restored = !back.lists.candidates.isEmpty() || !back.lists.shields.isEmpty();
-    m_pool.restore(std::exchange(back.lists, {}));
-    switch (kind) {
-    case Kind::Number:
-        m_cycle->setStartEnabled(false);
-        break;
-    case Kind::Text:
-    case Kind::SeveralFiles:
-        break;
-    case Kind::Question:
-        m_questions.setRecords(std::exchange(back.questionRecords, {}));
-        m_cycle->setStartEnabled(false);
-        m_cycle->setConfirmEnabled(false);
+        m_questions.setRecords(back ? std::move(back->questionRecords) : QStringList());
         m_questions.reset();
-        break;
+        m_cycle->setConfirmEnabled(false);
+    } else if (back) {
+        setNameSource(back->nameSource);
     }
-    if (restored && kind != Kind::Question)
-        setNameSource(back.nameSource);
+    if (kind == Kind::Number || kind == Kind::Question)
+        m_cycle->setStartEnabled(false);
     if (!m_pool.candidates().isEmpty())
         m_cycle->enterIdle();
     updateMask();
     emit kindChanged(kind);
-    if (restored) {
-        // The views take the lists back as they took them from their producer.
-        switch (kind) {
-        case Kind::Number:
-            emit poolReplaced(Producer::Range);
-            break;
-        case Kind::Text:
-        case Kind::SeveralFiles:
-            emit poolReplaced(Producer::Names);
-            break;
-        case Kind::Question:
-            emit poolReplaced(Producer::Questions);
-            break;
-        }
+    // The views take the lists back as they took them from their producer.
+    if (back) {
+        emit poolReplaced(kind == Kind::Number         ? Producer::Range
+                              : kind == Kind::Question ? Producer::Questions
+                                                       : Producer::Names);
     }
-}
-
-void DrawSession::forgetKindLists()
-{
-    for (KindLists &lists : m_kindLists)
-        lists = KindLists();
 }
 
 void DrawSession::setRangeFields(const QString &start, const QString &end, const QString &step)
@@ -289,12 +261,7 @@ NumberRange::Error DrawSession::loadRange()
         break;
     }
     m_pool.replaceWithRange(range.start, range.step, range.count);
-    endRoll();
-    m_cycle->enterIdle();
-    m_flash.stop();
-    // A result of the old list must not pass for one of the new.
-    m_cycle->setDisplay(kIdleDisplay);
-    emit poolReplaced(Producer::Range);
+    showFreshList(Producer::Range);
     return range.error;
 }
 
@@ -306,12 +273,16 @@ void DrawSession::loadNames(const QStringList &names, const QString &source)
     visible.removeIf([](const QString &name) { return NameFile::isBlankName(name); });
     m_pool.replace(std::move(visible));
     setNameSource(source);
+    showFreshList(Producer::Names);
+}
+
+void DrawSession::showFreshList(Producer producer)
+{
     endRoll();
     m_cycle->enterIdle();
     m_flash.stop();
-    // A result of the old list must not pass for one of the new.
     m_cycle->setDisplay(kIdleDisplay);
-    emit poolReplaced(Producer::Names);
+    emit poolReplaced(producer);
 }
 
 void DrawSession::receiveNames(const QStringList &names, const QString &source)
@@ -434,7 +405,7 @@ bool DrawSession::apply(const Snapshot &s)
         return false;
     endRoll();
     m_flash.stop();
-    forgetKindLists();
+    m_shelf.clear();
     if (m_kind != s.kind) {
         m_kind = s.kind;
         emit kindChanged(m_kind);

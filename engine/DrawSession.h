@@ -3,6 +3,7 @@
 #include "DisplayFlash.h"
 #include "DrawCycle.h"
 #include "DrawPool.h"
+#include "KindShelf.h"
 #include "NameReceiver.h"
 #include "NumberRange.h"
 #include "PrivacyOption.h"
@@ -228,16 +229,9 @@ signals:
     void warning(const QString &text);
 
 private:
-    // What a kind had when the operator left it.
-    struct KindLists
-    {
-        DrawPool::Lists lists;
-        QStringList questionRecords;
-        QString nameSource;
-    };
-
     void endRoll();
-    void forgetKindLists();
+    // The pool has just become a new list: no result of the old one may stand on the display.
+    void showFreshList(Producer producer);
     void updateMask();
     void writeHistory(const QString &display);
 
@@ -257,5 +251,5 @@ private:
     QString m_rangeStep = QStringLiteral("1");
     bool m_unattended = false;
     bool m_locked = false;
-    std::array<KindLists, 4> m_kindLists;
+    KindShelf m_shelf;
 };
