@@ -290,6 +290,10 @@ void BatchFrame::buildControls()
     m_startBatch->setObjectName(QStringLiteral("Command3"));
     m_winningButton = new QPushButton(QStringLiteral("开始抽取中奖名单"), m_content);
     m_winningButton->setObjectName(QStringLiteral("Command15"));
+    // Counts and seconds are a few digits: the fields stay that wide and the buttons keep the right.
+    const int digitsWidth = m_count->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16;
+    for (QLineEdit *digits : {m_count, m_rollingTime, m_perLine})
+        digits->setMaximumWidth(digitsWidth);
     auto *row1 = new QHBoxLayout;
     row1->addWidget(m_countLabel);
     row1->addWidget(m_count);
@@ -298,6 +302,7 @@ void BatchFrame::buildControls()
     row1->addWidget(m_secondsLabel);
     row1->addWidget(perLineLabel);
     row1->addWidget(m_perLine);
+    row1->addStretch(1);
     row1->addWidget(m_startBatch);
     row1->addWidget(m_winningButton);
     grid->addLayout(row1, 1, 0, 1, 6);
