@@ -66,21 +66,6 @@ LayoutMode layoutMode(const QString &caption)
     return LayoutMode::None;
 }
 
-template<typename Part>
-ProjectFile::SaveResult writeParts(const QString &path, const Part &write)
-{
-    ProjectFile::SaveResult result;
-    ProjectDocument document;
-    if (!document.load(path, &result.error)) {
-        result.ok = false;
-        return result;
-    }
-    write(document);
-    if (!document.save(path, &result.error))
-        result.ok = false;
-    return result;
-}
-
 } // namespace
 
 ProjectBinding::ProjectBinding(DrawSession &session, ProjectOptions &options, BatchPanel &batch)
@@ -339,7 +324,7 @@ void ProjectBinding::restoreOlder(const OlderProject &older)
 
 ProjectFile::SaveResult ProjectBinding::save(const QString &path) const
 {
-    return writeParts(path, [this](ProjectDocument &document) {
+    return ProjectFile::save(path, [this](ProjectDocument &document) {
         captureMain().write(document);
         if (m_prize)
             capturePrize().write(document);
@@ -350,5 +335,5 @@ ProjectFile::SaveResult ProjectBinding::save(const QString &path) const
 
 ProjectFile::SaveResult ProjectBinding::saveMain(const QString &path) const
 {
-    return writeParts(path, [this](ProjectDocument &document) { captureMain().write(document); });
+    return ProjectFile::save(path, [this](ProjectDocument &document) { captureMain().write(document); });
 }

@@ -744,10 +744,7 @@ bool isCurrentLayout(const QString &text)
     return false;
 }
 
-namespace {
-
-template<typename Part>
-SaveResult saveParts(const QString &path, const Part &write)
+SaveResult save(const QString &path, const std::function<void(ProjectDocument &)> &write)
 {
     SaveResult result;
     ProjectDocument document;
@@ -761,26 +758,24 @@ SaveResult saveParts(const QString &path, const Part &write)
     return result;
 }
 
-} // namespace
-
 SaveResult save(const QString &path, const MainPart &part)
 {
-    return saveParts(path, [&](ProjectDocument &d) { part.write(d); });
+    return save(path, [&](ProjectDocument &d) { part.write(d); });
 }
 
 SaveResult save(const QString &path, const PrizePart &part)
 {
-    return saveParts(path, [&](ProjectDocument &d) { part.write(d); });
+    return save(path, [&](ProjectDocument &d) { part.write(d); });
 }
 
 SaveResult save(const QString &path, const MultiBoxPart &part)
 {
-    return saveParts(path, [&](ProjectDocument &d) { part.write(d); });
+    return save(path, [&](ProjectDocument &d) { part.write(d); });
 }
 
 SaveResult save(const QString &path, const ProjectData &data)
 {
-    return saveParts(path, [&](ProjectDocument &d) {
+    return save(path, [&](ProjectDocument &d) {
         data.main.write(d);
         data.prize.write(d);
         data.multiBox.write(d);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // Project files (".vmprj"): section "PRJinformation" of an INI file, one line per key.
@@ -325,6 +326,8 @@ SaveResult save(const QString &path, const Project::MainPart &part);
 SaveResult save(const QString &path, const Project::PrizePart &part);
 SaveResult save(const QString &path, const Project::MultiBoxPart &part);
 SaveResult save(const QString &path, const Project::ProjectData &data); // all three, one write
+// Whatever `write` puts into the file's document, in one write.
+SaveResult save(const QString &path, const std::function<void(Project::ProjectDocument &)> &write);
 
 // Any part of the same file, read in one go. A missing file reads as empty (every tick, truth
 // and whole-number key then fails with 13); `readable` is false when an existing file could not
