@@ -1,34 +1,26 @@
 #include "LibraryFolder.h"
 
+#include "FileUtil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-// Copies `source` to `target` through a temporary file beside it, so an existing target is
-// either replaced whole or left as it was.
+// Copies `source` to `target` in one step, so an existing target is either replaced whole or
+// left as it was.
 bool copyReplacing(const QString &source, const QString &target, QString *error)
 {
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    QFile in(source);
-    if (!in.copy(temporary)) {
-        *error = in.errorString();
+    const FileUtil::ReadResult in = FileUtil::readFile(source, FileUtil::kWorkbookLimit);
+    if (!in.ok) {
+        *error = in.error;
         return false;
     }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(temporary);
-        *error = QStringLiteral("无法替换已有的文件");
-        return false;
-    }
-    QFile copied(temporary);
-    if (!copied.rename(target)) {
-        *error = copied.errorString();
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    const FileUtil::Result out = FileUtil::writeFile(target, in.bytes);
+    if (!out.ok)
+        *error = out.error;
+    return out.ok;
 }
 
 } // namespace
